@@ -1,0 +1,65 @@
+#pragma once
+// Liveness of engine objects. Every node, component and script registers in one process-wide
+// slot table; a Ref<T> holds (slot, generation) and reads as empty once the object is gone,
+// also after the engine that owned it has been destroyed.
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+class Object;
+
+namespace detail {
+// Registers an object and returns its id (never 0).
+std::uint64_t RegisterObject(Object* obj);
+// Frees the slot; every id that named it reads as empty from now on.
+void UnregisterObject(std::uint64_t id);
+// The live object with this id, or nullptr.
+Object* LookupObject(std::uint64_t id);
+}  // namespace detail
+
+// Base of everything a Ref can point at.
+class Object {
+ public:
+  Object() : id_(detail::RegisterObject(this)) {}
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  virtual ~Object() { detail::UnregisterObject(id_); }
+
+  std::uint64_t ObjectId() const { return id_; }
+
+ private:
+  std::uint64_t id_;
+};
+
+// Weak, checked reference to an Object of class T. Empty when never set or once the object is
+// destroyed. Never keep raw pointers across frames: keep a Ref and call Get() at each use.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* obj) : id_(obj ? static_cast<const Object*>(obj)->ObjectId() : 0) {}
+  template <class U>
+    requires std::is_convertible_v<U*, T*>
+  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+  // The object, or nullptr when it is gone.
+  T* Get() const {
+    if (id_ == 0) return nullptr;
+    return static_cast<T*>(detail::LookupObject(id_));
+  }
+  bool IsEmpty() const { return Get() == nullptr; }
+  explicit operator bool() const { return Get() != nullptr; }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  void Reset() { id_ = 0; }
+  std::uint64_t Id() const { return id_; }
+
+  // Equality of references: two empty references are equal, whatever they once named.
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+  friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
+
+ private:
+  std::uint64_t id_ = 0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Game clock, written by the engine's frame and read by scripts.
+
+namespace Time {
+// Seconds of game time since the engine started (sum of frame times).
+double GameTime();
+// Seconds the current frame advanced game time; reads the step length inside a physics step.
+float DeltaTime();
+// Length of one physics step, default 0.02 s.
+float FixedStep();
+// Frame rate the game asks the platform for (-1: platform default).
+int TargetFrameRate();
+void SetTargetFrameRate(int fps);
+// Frames run since the engine started.
+long FrameCount();
+
+namespace detail {
+// Engine-only setters.
+void Reset();
+void SetGameTime(double t);
+void SetDeltaTime(float dt);
+void SetFixedStep(float step);
+void SetFrameCount(long n);
+}  // namespace detail
+}  // namespace Time

@@ -1,0 +1,70 @@
+#pragma once
+// Description of a component or script class: its name, its execution order, how to create
+// it by name (scene files) and its table of tunable fields.
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/core/type_name.h"
+#include "platform/scene/field_table.h"
+#include "platform/scene/script.h"
+
+class Component;
+
+struct ClassInfo {
+  std::string name;            // namespace-qualified class name
+  int executionOrder = 0;      // lower runs first
+  bool isScript = false;
+  std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
+  bool (*isInstance)(const Component*) = nullptr;      // the object is a T (or derived)
+  void* (*self)(Component*) = nullptr;                 // Component* -> T* as void*
+  FieldTable fields;
+};
+
+namespace detail {
+template <class T>
+ClassInfo BuildClassInfo();
+}
+
+// The description of class T, built at first use.
+template <class T>
+const ClassInfo& ClassInfoOf() {
+  static const ClassInfo info = detail::BuildClassInfo<T>();
+  return info;
+}
+
+// Registry of the classes scene files may name.
+namespace ClassRegistry {
+void Add(const ClassInfo& info);
+// The class registered under `name` (its full name, or the name without namespaces).
+const ClassInfo* Find(std::string_view name);
+template <class T>
+void Register() {
+  Add(ClassInfoOf<T>());
+}
+}  // namespace ClassRegistry
+
+namespace detail {
+template <class T>
+ClassInfo BuildClassInfo() {
+  ClassInfo info;
+  info.name = TypeName<T>();
+  if constexpr (requires { T::kExecutionOrder; }) info.executionOrder = T::kExecutionOrder;
+  info.isScript = std::is_base_of_v<Script, T>;
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+    info.create = [] { return std::unique_ptr<Component>(new T()); };
+  }
+  info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+  info.self = [](Component* c) -> void* { return static_cast<T*>(c); };
+  if constexpr (requires(FieldTableBuilder<T>& b) { T::DescribeFields(b); }) {
+    FieldTableBuilder<T> b(info.fields);
+    T::DescribeFields(b);
+  }
+  return info;
+}
+}  // namespace detail

@@ -1,0 +1,53 @@
+#pragma once
+// Base of everything attached to a SceneNode: data components (images, colliders, cameras)
+// and scripts. A node owns its components; others refer to them through Ref<T>.
+
+#include "platform/core/object.h"
+#include "platform/core/vec3.h"
+
+class SceneNode;
+struct ClassInfo;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  // The node this component is attached to (always set while the component lives).
+  SceneNode& Node() const { return *node_; }
+  // The class description: name, fields, execution order.
+  const ClassInfo& Class() const { return *class_; }
+
+  // Own enabled flag. A disabled script gets no hooks; a disabled collider takes no part in
+  // contacts. Components without such a meaning ignore it.
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled and on a node active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+  // Marked by RemoveComponent or by its node's removal; destroyed at the end of the frame.
+  bool MarkedForRemoval() const;
+
+  // Hook for components that keep a node from being moved somewhere (navigation agents). Only
+  // called when the component asked for it with WantPositionFilter().
+  virtual void FilterPositionWrite(Vec3 from, Vec3& to) {
+    (void)from;
+    (void)to;
+  }
+
+ protected:
+  Component() = default;
+  // Called when the enabled flag changes.
+  virtual void OnEnabledChanged() {}
+  // Called once the component is attached to its node (before any creation hook).
+  virtual void OnAttached() {}
+  // Asks the node to pass its position writes through FilterPositionWrite.
+  void WantPositionFilter();
+
+ private:
+  friend class SceneNode;
+  friend class Engine;
+  SceneNode* node_ = nullptr;
+  const ClassInfo* class_ = nullptr;
+  bool enabled_ = true;
+  bool removed_ = false;
+  bool filtersPosition_ = false;
+};

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+
+namespace {
+
+TEST(LogCapture, CollectsMessagesWithTheirLevel) {
+  LogCapture capture;
+  Log::Info("hello");
+  Log::Warning("careful");
+  Log::Error("broken");
+  Log::Error("broken");
+  EXPECT_EQ(capture.Count(LogLevel::Info, "hello"), 1);
+  EXPECT_EQ(capture.Count(LogLevel::Warning, "careful"), 1);
+  EXPECT_EQ(capture.Count(LogLevel::Error, "broken"), 2);
+  EXPECT_EQ(capture.Count(LogLevel::Info, "broken"), 0);
+  EXPECT_EQ(capture.CountContaining(LogLevel::Error, "rok"), 2);
+}
+
+TEST(LogCapture, NestedCapturesBothSeeMessages) {
+  LogCapture outer;
+  {
+    LogCapture inner;
+    Log::Info("x");
+    EXPECT_EQ(inner.Entries().size(), 1u);
+  }
+  Log::Info("y");
+  EXPECT_EQ(outer.Entries().size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/scene/layers.h"
+#include "platform/scene/node_template.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_file.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+enum class Mood { Calm = 0, Angry = 3 };
+const EnumNames& EnumNamesOf(Mood*) {
+  static const EnumNames names{{{"Calm", 0}, {"Angry", 3}}};
+  return names;
+}
+
+struct Waypoint {
+  Vec3 at;
+  float wait = 0;
+  static void DescribeFields(FieldTableBuilder<Waypoint>& b) {
+    b.Field("at", &Waypoint::at).Field("wait", &Waypoint::wait);
+  }
+};
+
+struct Walker : Script {
+  float speed = 1;
+  Mood mood = Mood::Calm;
+  Ref<SceneNode> target;
+  Ref<Walker> buddy;
+  TemplateRef spawn;
+  std::vector<Waypoint> path;
+  static void DescribeFields(FieldTableBuilder<Walker>& b) {
+    b.Field("speed", &Walker::speed)
+        .Field("mood", &Walker::mood)
+        .Field("target", &Walker::target, kRequired)
+        .Field("buddy", &Walker::buddy)
+        .Field("spawn", &Walker::spawn)
+        .Field("path", &Walker::path);
+  }
+};
+
+class SceneFiles : public testing::Test {
+ protected:
+  SceneFiles() : world(Settings()) { ClassRegistry::Register<Walker>(); }
+  EngineSettings Settings() {
+    EngineSettings s;
+    s.assetsDir = dir;
+    return s;
+  }
+  void Write(const std::string& asset, const std::string& text) {
+    std::filesystem::create_directories((dir / asset).parent_path());
+    std::ofstream(dir / (asset + ".json")) << text;
+  }
+  ~SceneFiles() override { std::filesystem::remove_all(dir); }
+
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("bricklands-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  TestWorld world;
+};
+
+constexpr const char* kGoodScene = R"({"nodes": [
+  {"id": "goal", "name": "Goal", "tag": "Finish", "position": [1, 2, 3]},
+  {"id": "w", "name": "Walker", "rotation": [0, 90, 0], "layer": "Ground",
+   "components": [{"class": "Walker", "fields": {
+     "speed": 2.5, "mood": "Angry", "target": "goal", "buddy": "w2", "spawn": "Prefabs/Coin",
+     "path": [{"at": [1, 0, 0], "wait": 0.5}, {"at": {"x": 2, "y": 0, "z": 0}}]}}],
+   "children": [{"id": "w2", "name": "Buddy", "active": false,
+                 "components": [{"class": "Walker", "fields": {"target": "goal"}}]}]}
+]})";
+
+constexpr const char* kCoin = R"({"root": {"id": "coin", "name": "Coin",
+  "components": [{"class": "Walker", "fields": {"target": "coin", "speed": 4}}],
+  "children": [{"id": "shine", "name": "Shine"}]}})";
+
+TEST_F(SceneFiles, LoadsNodesComponentsAndReferences) {
+  Write("Scenes/Test", kGoodScene);
+  Write("Prefabs/Coin", kCoin);
+  world.engine().SetBuildList({{.name = "Test", .file = "Scenes/Test", .build = {}}});
+  ASSERT_TRUE(world.engine().LoadScene("Test"));
+  ASSERT_EQ(world.engine().LastLoadError(), "");
+  SceneNode* walkerNode = world.engine().FindNode("Walker");
+  ASSERT_NE(walkerNode, nullptr);
+  auto* w = walkerNode->GetComponent<Walker>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->speed, 2.5f);
+  EXPECT_EQ(w->mood, Mood::Angry);
+  EXPECT_EQ(w->target.Get(), world.engine().FindNode("Goal"));
+  EXPECT_EQ(w->buddy.Get(), walkerNode->FindChild("Buddy")->GetComponent<Walker>());
+  ASSERT_EQ(w->path.size(), 2u);
+  EXPECT_EQ(w->path[0].wait, 0.5f);
+  EXPECT_EQ(w->path[1].at, Vec3(2, 0, 0));
+  EXPECT_EQ(walkerNode->Layer(), Layers::NameToLayer("Ground"));
+  EXPECT_FALSE(walkerNode->FindChild("Buddy")->ActiveSelf());
+  EXPECT_TRUE(world.engine().FindNode("Goal")->CompareTag("Finish"));
+
+  // Instantiation remaps references inside the template to the clone.
+  ASSERT_TRUE(w->spawn);
+  SceneNode* a = w->spawn->Instantiate(Vec3{5, 0, 0});
+  SceneNode* b = w->spawn->Instantiate(Vec3{6, 0, 0});
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->GetComponent<Walker>()->target.Get(), a);
+  EXPECT_EQ(b->GetComponent<Walker>()->target.Get(), b);
+  EXPECT_EQ(a->Position(), Vec3(5, 0, 0));
+  EXPECT_EQ(a->GetComponent<Walker>()->speed, 4.0f);
+}
+
+struct BadCase {
+  const char* name;
+  const char* scene;
+  const char* error;  // expected end of the message after the file name
+};
+
+class BrokenScenes : public SceneFiles, public testing::WithParamInterface<BadCase> {};
+
+TEST_P(BrokenScenes, FailWithFileAndPathAndKeepTheCurrentScene) {
+  Write("Prefabs/Coin", kCoin);
+  Write("Scenes/Bad", GetParam().scene);
+  world.engine().CreateNode("survivor-of-failed-load");
+  world.engine().SetBuildList({{.name = "Bad", .file = "Scenes/Bad", .build = {}}});
+  world.engine().LoadScene("Bad");
+  const std::string& error = world.engine().LastLoadError();
+  EXPECT_NE(error.find("Bad.json: "), std::string::npos) << error;
+  EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+  EXPECT_NE(world.engine().FindNode("survivor-of-failed-load"), nullptr);
+  EXPECT_EQ(world.log.CountLevel(LogLevel::Error), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenScenes,
+    testing::Values(
+        BadCase{"malformed", R"({"nodes": [)", "/: malformed JSON at byte"},
+        BadCase{"no_nodes", R"({"things": []})", "/things: unknown key"},
+        BadCase{"unknown_class", R"({"nodes": [{"components": [{"class": "Nope"}]}]})",
+                "/nodes/0/components/0/class: unknown class \"Nope\""},
+        BadCase{"unknown_field",
+                R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "sped": 1}}]}]})",
+                "/nodes/0/components/0/fields/sped: unknown field"},
+        BadCase{"wrong_type",
+                R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "speed": "fast"}}]}]})",
+                "/nodes/0/components/0/fields/speed: expected float"},
+        BadCase{"dangling_id",
+                R"({"nodes": [{"components": [{"class": "Walker", "fields": {"target": "ghost"}}]}]})",
+                "/nodes/0/components/0/fields/target: no node with id \"ghost\""},
+        BadCase{"required_empty", R"({"nodes": [{"components": [{"class": "Walker"}]}]})",
+                "/nodes/0/components/0/fields/target: required reference Walker.target is empty"},
+        BadCase{"wrong_kind_of_node",
+                R"({"nodes": [{"id": "a"}, {"id": "b", "components": [{"class": "Walker", "fields": {"target": "a", "buddy": "a"}}]}]})",
+                "/nodes/1/components/0/fields/buddy: node \"a\" has no Walker"},
+        BadCase{"missing_asset",
+                R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "spawn": "Prefabs/None"}}]}]})",
+                "/nodes/0/components/0/fields/spawn: template \"Prefabs/None\" not found"},
+        BadCase{"bad_vector", R"({"nodes": [{"position": [1, 2]}]})", "/nodes/0/position: expected [x, y, z]"},
+        BadCase{"duplicate_id", R"({"nodes": [{"id": "a"}, {"id": "a"}]})", "/nodes/1/id: duplicate id"},
+        BadCase{"int_overflow",
+                R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "mood": 99999999999}}]}]})",
+                "fields/mood: integer out of range"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFiles, TemplateThatContainsItselfFailsInsteadOfRecursing) {
+  Write("Prefabs/Loop", R"({"root": {"children": [{"template": "Prefabs/Loop"}]}})");
+  std::string error;
+  EXPECT_EQ(NodeTemplate::LoadAsset("Prefabs/Loop", error), nullptr);
+  EXPECT_NE(error.find("contains itself"), std::string::npos) << error;
+}
+
+TEST_F(SceneFiles, CodeTemplatesInstantiateUnderAParent) {
+  auto tpl = NodeTemplate::FromCode("Piece", [](SceneBuilder& b) -> SceneNode& {
+    SceneNode& n = b.AddNode("Piece");
+    n.SetLocalPosition({0, 1, 0});
+    return n;
+  });
+  SceneNode& parent = world.engine().CreateNode("parent");
+  parent.SetLocalPosition({10, 0, 0});
+  SceneNode* piece = tpl->Instantiate(parent);
+  ASSERT_NE(piece, nullptr);
+  EXPECT_EQ(piece->Parent(), &parent);
+  EXPECT_EQ(piece->Position(), Vec3(10, 1, 0));
+  EXPECT_TRUE(piece->ActiveInHierarchy());
+}
+
+}  // namespace

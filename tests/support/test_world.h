@@ -1,0 +1,36 @@
+#pragma once
+// A headless engine for one test: fixed frame time, fixed seed, its own temporary data folder.
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/scene/engine.h"
+
+class TestWorld {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  explicit TestWorld(EngineSettings settings = {});
+  ~TestWorld();
+
+  Engine& engine() { return *engine_; }
+  // Runs one frame (default 1/60 s).
+  void Step(float dt = kFrame) { engine_->Frame(dt); }
+  void Steps(int n, float dt = kFrame) {
+    for (int i = 0; i < n; ++i) Step(dt);
+  }
+  // Runs frames until `seconds` of game time have passed.
+  void RunFor(float seconds, float dt = kFrame) { engine_->RunFor(seconds, dt); }
+  // A fresh temporary folder removed with the world.
+  const std::filesystem::path& TempDir() const { return tempDir_; }
+  // Writes a file under TempDir() and returns its path.
+  std::filesystem::path WriteFile(const std::string& relative, const std::string& text) const;
+
+  LogCapture log;
+
+ private:
+  std::filesystem::path tempDir_;
+  std::unique_ptr<Engine> engine_;
+};
