@@ -1,0 +1,4 @@
+#pragma once
+// Registers the UI and camera classes for scene files.
+
+void RegisterUiClasses();
