@@ -1,0 +1,169 @@
+// The progress store on a real SQLite file: frame commits, corrupt files, failed commits.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/services/settings_store.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+std::string ReadAll(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class SetInFrame : public Script {
+ public:
+  std::filesystem::path file;
+  bool seenMidFrame = true;
+  void OnFrame() override {
+    SettingsStore::Current()->Set("Item0", 7);
+    SettingsStore::Current()->Set("Item1", 3);
+    // A second reader of the file sees nothing of this frame yet.
+    auto other = SettingsStore::Open(file);
+    seenMidFrame = other->HasKey("Item0") || other->HasKey("Item1");
+  }
+};
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  TestWorld w;
+  std::filesystem::path file = w.TempDir() / "settings.db";
+};
+
+TEST_F(SettingsStoreTest, GetDefaultSetAndHasKey) {
+  auto store = SettingsStore::Open(file);
+  EXPECT_TRUE(store->Persistent());
+  EXPECT_FALSE(store->HasKey("Vib"));
+  EXPECT_EQ(store->Get("Vib", 1), 1);
+  store->Set("Vib", 0);
+  EXPECT_TRUE(store->HasKey("Vib"));
+  EXPECT_EQ(store->Get("Vib", 1), 0);
+  store->Set("levelDisplay", -2147483647 - 1);
+  EXPECT_EQ(store->Get("levelDisplay"), -2147483647 - 1);
+}
+
+TEST_F(SettingsStoreTest, OutsideAFrameASetIsOnDiskWhenItReturns) {
+  auto store = SettingsStore::Open(file);
+  store->Set("Building3", 2);
+  EXPECT_FALSE(store->HasPending());
+  auto reopened = SettingsStore::Open(file);
+  EXPECT_EQ(reopened->Get("Building3"), 2);
+}
+
+TEST_F(SettingsStoreTest, TheSetsOfAFrameAreCommittedTogetherWhenItEnds) {
+  w.engine().AddModule(SettingsStore::Open(file));
+  SetInFrame& s = w.engine().CreateNode("S").AddComponent<SetInFrame>();
+  s.file = file;
+  w.Step();
+  EXPECT_FALSE(s.seenMidFrame);
+  EXPECT_FALSE(SettingsStore::Current()->HasPending());
+  auto after = SettingsStore::Open(file);
+  EXPECT_EQ(after->Get("Item0"), 7);
+  EXPECT_EQ(after->Get("Item1"), 3);
+}
+
+TEST_F(SettingsStoreTest, AFailedCommitKeepsTheValuesAndRetries) {
+  auto store = SettingsStore::Open(file);
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->Set("Item4", 9);
+  EXPECT_TRUE(store->HasPending());
+  EXPECT_EQ(store->Get("Item4"), 9);
+  EXPECT_EQ(w.log.CountContaining(LogLevel::Error, "commit failed, will retry"), 1);
+  sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(locker);
+  EXPECT_TRUE(store->Commit());
+  EXPECT_EQ(SettingsStore::Open(file)->Get("Item4"), 9);
+}
+
+struct BadFile {
+  const char* name;
+  std::string (*make)(const std::filesystem::path& dir);
+};
+
+std::string NotADatabase(const std::filesystem::path&) {
+  return std::string("this is not a database, just some text that is long enough to look odd\n");
+}
+
+// A real store cut short in the middle of its pages.
+std::string TruncatedStore(const std::filesystem::path& dir) {
+  const auto full = dir / "full.db";
+  {
+    auto s = SettingsStore::Open(full);
+    for (int i = 0; i < 2000; ++i) s->Set("Building" + std::to_string(i), i);
+  }
+  sqlite3* db = nullptr;
+  sqlite3_open(full.string().c_str(), &db);
+  sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::string bytes = ReadAll(full);
+  return bytes.substr(0, bytes.size() / 2 + 100);
+}
+
+// A database whose table holds text where the store keeps integers.
+std::string WrongValues(const std::filesystem::path& dir) {
+  const auto other = dir / "other.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(other.string().c_str(), &db);
+  sqlite3_exec(db,
+               "CREATE TABLE settings(key TEXT PRIMARY KEY, value); "
+               "INSERT INTO settings VALUES('Item0', 'lots'), ('Item1', 99999999999)",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return ReadAll(other);
+}
+
+class UnreadableStore : public SettingsStoreTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(UnreadableStore, IsMovedAsideKeptAndReplacedByAnEmptyStore) {
+  const std::string bytes = GetParam().make(w.TempDir());
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+  }
+  auto store = SettingsStore::Open(file);
+  EXPECT_TRUE(store->Persistent());
+  EXPECT_FALSE(store->HasKey("Item0"));
+  ASSERT_FALSE(store->MovedAside().empty());
+  EXPECT_TRUE(ReadAll(store->MovedAside()) == bytes) << "the kept file changed";
+  EXPECT_EQ(w.log.CountContaining(LogLevel::Warning, "starting with an empty store"), 1);
+  store->Set("Item0", 5);
+  EXPECT_EQ(SettingsStore::Open(file)->Get("Item0"), 5);
+  EXPECT_TRUE(ReadAll(store->MovedAside()) == bytes) << "the kept file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore,
+                         ::testing::Values(BadFile{"NotADatabase", NotADatabase},
+                                           BadFile{"Truncated", TruncatedStore},
+                                           BadFile{"WrongValues", WrongValues}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, ASecondUnreadableFileDoesNotOverwriteTheFirstKeptOne) {
+  std::filesystem::path first, second;
+  for (auto* out : {&first, &second}) {
+    std::ofstream(file, std::ios::binary) << "garbage " << out;
+    *out = SettingsStore::Open(file)->MovedAside();
+  }
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(std::filesystem::exists(first));
+  EXPECT_TRUE(std::filesystem::exists(second));
+}
+
+TEST_F(SettingsStoreTest, WithNoWritableFolderItKeepsValuesInMemory) {
+  const auto blocker = w.WriteFile("blocker", "a file where a folder should be");
+  auto store = SettingsStore::Open(blocker / "settings.db");
+  EXPECT_FALSE(store->Persistent());
+  EXPECT_EQ(w.log.CountContaining(LogLevel::Error, "in memory only"), 1);
+  store->Set("Vib", 1);
+  EXPECT_EQ(store->Get("Vib"), 1);
+}
+
+}  // namespace
