@@ -1,0 +1,13 @@
+#pragma once
+// The game's build list, read from assets/build_list.json: index 0 the start-up scene, index 1
+// the scene named "Game".
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/scene/engine.h"
+
+// Reads the list; false with `error` naming the file and the JSON path when it is broken.
+bool ReadBuildList(const std::filesystem::path& file, std::vector<SceneSource>& scenes,
+                   std::string& error);

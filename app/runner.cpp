@@ -1,0 +1,124 @@
+#include "app/runner.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/build_list.h"
+#include "game/game_classes.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/scene/engine.h"
+#include "platform/services/data_dir.h"
+#include "platform/services/settings_store.h"
+
+namespace {
+
+bool ParseNumber(const std::string& text, long long min, long long& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < min) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--headless") {
+      options.headless = true;
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, 0, n) || n > 100'000'000) {
+        error = "--frames expects a whole number of frames, got \"" + v + "\"";
+        return false;
+      }
+      options.frames = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      if (!ParseNumber(v, 0, n)) {
+        error = "--seed expects a non-negative whole number, got \"" + v + "\"";
+        return false;
+      }
+      options.seed = static_cast<std::uint64_t>(n);
+    } else if (a == "--data-dir") {
+      if (!value(v)) return false;
+      options.dataDir = v;
+    } else if (a == "--assets") {
+      if (!value(v)) return false;
+      options.assetsDir = v;
+    } else {
+      error = "unknown argument \"" + a + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunGame(const RunOptions& options) {
+  int warnings = 0, errors = 0;
+  Log::SetSink([&](const LogEntry& e) {
+    if (e.level == LogLevel::Warning) ++warnings;
+    if (e.level == LogLevel::Error) ++errors;
+    (e.level == LogLevel::Info ? std::cout : std::cerr)
+        << "[" << Log::LevelName(e.level) << "] " << e.message << std::endl;
+  });
+
+  const char* display = std::getenv("DISPLAY");
+  if (!options.headless) {
+    if (!display || !*display) Log::Info("No display: running headless");
+    else Log::Info("No window front end in this build: running headless");
+  }
+
+  const std::uint64_t seed =
+      options.seed ? *options.seed
+                   : static_cast<std::uint64_t>(
+                         std::chrono::steady_clock::now().time_since_epoch().count());
+  Random::Seed(seed);
+
+  if (options.dataDir) DataDir::Set(*options.dataDir);
+  DataDir::Ensure();
+
+  RegisterGameClasses();
+  Engine engine(EngineSettings{.assetsDir = options.assetsDir, .fixedStep = 0.02f});
+  engine.AddModule(SettingsStore::Open(DataDir::Get() / SettingsStore::kFileName));
+
+  std::vector<SceneSource> scenes;
+  std::string error;
+  if (!ReadBuildList(engine.AssetsDir() / "build_list.json", scenes, error)) {
+    Log::Error(error);
+    return 1;
+  }
+  engine.SetBuildList(std::move(scenes));
+  if (!engine.LoadScene(0) || !engine.LastLoadError().empty()) {
+    Log::Error("cannot start: " + engine.LastLoadError());
+    return 1;
+  }
+
+  Log::Info("Running " + std::to_string(options.frames) + " frames at 1/60 s, seed " +
+            std::to_string(seed) + ", data in " + DataDir::Get().string());
+  constexpr float kFrame = 1.0f / 60.0f;
+  for (int i = 0; i < options.frames; ++i) {
+    engine.Frame(kFrame);
+    if (!engine.LastLoadError().empty()) {
+      Log::Error("scene load failed: " + engine.LastLoadError());
+      return 1;
+    }
+  }
+  Log::Info("Ran " + std::to_string(options.frames) + " frames in scene \"" + engine.SceneName() +
+            "\": " + std::to_string(warnings) + " warnings, " + std::to_string(errors) + " errors");
+  return 0;
+}

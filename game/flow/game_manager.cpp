@@ -1,0 +1,5 @@
+#include "game/flow/game_manager.h"
+
+#include "platform/core/time.h"
+
+void GameManager::Init() { Time::SetTargetFrameRate(60); }

@@ -1,0 +1,24 @@
+#include "game/game_classes.h"
+
+#include "game/construction/ui_manager.h"
+#include "game/flow/camera_manager.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/load_scene.h"
+#include "game/resources/player_controller.h"
+#include "game/resources/player_data.h"
+#include "game/resources/player_inventory.h"
+#include "game/resources/ressource_manager.h"
+#include "platform/scene/class_info.h"
+#include "platform/ui/ui_classes.h"
+
+void RegisterGameClasses() {
+  RegisterUiClasses();
+  ClassRegistry::Register<LoadScene>();
+  ClassRegistry::Register<GameManager>();
+  ClassRegistry::Register<CameraManager>();
+  ClassRegistry::Register<UIManager>();
+  ClassRegistry::Register<RessourceManager>();
+  ClassRegistry::Register<PlayerInventory>();
+  ClassRegistry::Register<PlayerData>();
+  ClassRegistry::Register<PlayerController>();
+}

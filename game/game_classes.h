@@ -1,0 +1,4 @@
+#pragma once
+// Registers every game script class, so scene files can name them.
+
+void RegisterGameClasses();

@@ -1,0 +1,51 @@
+#include "game/resources/ressource_manager.h"
+
+#include "platform/core/log.h"
+
+void Ressource::DescribeFields(FieldTableBuilder<Ressource>& b) {
+  b.Field("name", &Ressource::name)
+      .Field("icon", &Ressource::icon)
+      .Field("templateObject", &Ressource::templateObject);
+}
+
+const EnumNames& EnumNamesOf(RessourceManager::RessourceType*) {
+  static const EnumNames names{{{"BROKEN_BRICK", 0},
+                                {"BRICK", 1},
+                                {"STONE", 2},
+                                {"IRON_ORE", 3},
+                                {"IRON", 4},
+                                {"SAND", 5},
+                                {"GLASS", 6},
+                                {"WOOD", 7},
+                                {"WOOD_BOARD", 8},
+                                {"METAL_ORE", 9},
+                                {"METAL", 10},
+                                {"DIAMOND_ORE", 11},
+                                {"DIAMOND", 12},
+                                {"MEAT", 13}}};
+  return names;
+}
+
+const Ressource* RessourceManager::Entry(RessourceType type) const {
+  const auto index = static_cast<std::size_t>(type);
+  if (type < 0 || index >= ressources.size()) {
+    Log::Error("RessourceManager.ressources has no entry " + std::to_string(static_cast<int>(type)));
+    return nullptr;
+  }
+  return &ressources[index];
+}
+
+void RessourceManager::DescribeFields(FieldTableBuilder<RessourceManager>& b) {
+  b.Field("ressources", &RessourceManager::ressources)
+      .Field("sourcesPoints", &RessourceManager::sourcesPoints);
+}
+
+void RessourceItem::DescribeFields(FieldTableBuilder<RessourceItem>& b) {
+  b.Field("idRessource", &RessourceItem::idRessource).Field("quantity", &RessourceItem::quantity);
+}
+
+void RessourceItemBuilding::DescribeFields(FieldTableBuilder<RessourceItemBuilding>& b) {
+  b.Field("idRessource", &RessourceItemBuilding::idRessource)
+      .Field("quantityNeeded", &RessourceItemBuilding::quantityNeeded)
+      .Field("actualQuantity", &RessourceItemBuilding::actualQuantity);
+}
