@@ -16,10 +16,14 @@
 
 class Component;
 
+// The per-frame hooks a script class overrides; the frame calls only those.
+enum HookBits : unsigned { kHookPhysicsStep = 1, kHookFrame = 2, kHookAfterFrame = 4 };
+
 struct ClassInfo {
   std::string name;            // namespace-qualified class name
   int executionOrder = 0;      // lower runs first
   bool isScript = false;
+  unsigned hooks = 0;          // HookBits of the overridden per-frame hooks
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   bool (*isInstance)(const Component*) = nullptr;      // the object is a T (or derived)
   void* (*self)(Component*) = nullptr;                 // Component* -> T* as void*
@@ -56,6 +60,14 @@ ClassInfo BuildClassInfo() {
   info.name = TypeName<T>();
   if constexpr (requires { T::kExecutionOrder; }) info.executionOrder = T::kExecutionOrder;
   info.isScript = std::is_base_of_v<Script, T>;
+  if constexpr (std::is_base_of_v<Script, T>) {
+    // A member pointer's class is the class that declares the function, so a hook that no class
+    // between Script and T overrides still names Script.
+    using Hook = void (Script::*)();
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), Hook>) info.hooks |= kHookPhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), Hook>) info.hooks |= kHookFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), Hook>) info.hooks |= kHookAfterFrame;
+  }
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
     info.create = [] { return std::unique_ptr<Component>(new T()); };
   }

@@ -59,7 +59,7 @@ void Engine::Frame(float dt) {
   while (physicsAccumulator_ + kTimeEpsilon >= step) {
     physicsAccumulator_ -= step;
     Time::detail::SetDeltaTime(step);
-    ForEachHookScript([](Script& s) { s.OnPhysicsStep(); });
+    ForEachHookScript(kPhysicsList, [](Script& s) { s.OnPhysicsStep(); });
     for (auto& m : modules_) m->OnPhysicsStep(step);
   }
   Time::detail::SetDeltaTime(dt);
@@ -70,14 +70,14 @@ void Engine::Frame(float dt) {
     actions.swap(uiActions_);
     for (auto& a : actions) a();
   }
-  ForEachHookScript([](Script& s) { s.OnFrame(); });
+  ForEachHookScript(kFrameList, [](Script& s) { s.OnFrame(); });
 
   tasks_.ResumeDue(gameTime_);
 
   for (auto& m : modules_) m->OnNavigationStep(dt);
 
   StartPoint();
-  ForEachHookScript([](Script& s) { s.OnAfterFrame(); });
+  ForEachHookScript(kAfterFrameList, [](Script& s) { s.OnAfterFrame(); });
 
   SweepRemovals();
   ApplySceneLoad();
@@ -150,38 +150,49 @@ void Engine::QueueUiAction(std::function<void()> action) { uiActions_.push_back(
 // ---- Scripts ----
 
 void Engine::RegisterScript(Script& s) {
-  auto& list = buckets_[s.Class().executionOrder];
-  s.hookBucket_ = s.Class().executionOrder;
-  s.hookSlot_ = static_cast<std::uint32_t>(list.size());
-  list.push_back(&s);
+  const unsigned hooks = s.Class().hooks;
+  for (int h = 0; h < kHookLists; ++h) {
+    if ((hooks & (1u << h)) == 0) continue;
+    auto& list = hookLists_[h][s.Class().executionOrder];
+    s.hookSlot_[h] = static_cast<std::uint32_t>(list.size());
+    list.push_back(&s);
+  }
 }
 
 void Engine::UnregisterScript(Script& s) {
-  auto it = buckets_.find(s.hookBucket_);
-  if (it != buckets_.end() && s.hookSlot_ < it->second.size() && it->second[s.hookSlot_] == &s) {
-    it->second[s.hookSlot_] = nullptr;
-    hooksDirty_ = true;
+  const unsigned hooks = s.Class().hooks;
+  for (int h = 0; h < kHookLists; ++h) {
+    if ((hooks & (1u << h)) == 0) continue;
+    auto it = hookLists_[h].find(s.Class().executionOrder);
+    if (it != hookLists_[h].end() && s.hookSlot_[h] < it->second.size() &&
+        it->second[s.hookSlot_[h]] == &s) {
+      it->second[s.hookSlot_[h]] = nullptr;
+      hooksDirty_ = true;
+    }
   }
 }
 
 void Engine::CompactHooks() {
   if (!hooksDirty_) return;
   hooksDirty_ = false;
-  for (auto& [order, list] : buckets_) {
-    std::size_t out = 0;
-    for (Script* s : list) {
-      if (!s) continue;
-      s->hookSlot_ = static_cast<std::uint32_t>(out);
-      list[out++] = s;
+  for (int h = 0; h < kHookLists; ++h) {
+    for (auto& [order, list] : hookLists_[h]) {
+      std::size_t out = 0;
+      for (Script* s : list) {
+        if (!s) continue;
+        s->hookSlot_[h] = static_cast<std::uint32_t>(out);
+        list[out++] = s;
+      }
+      list.resize(out);
     }
-    list.resize(out);
   }
 }
 
 template <class Fn>
-void Engine::ForEachHookScript(Fn&& fn) {
+void Engine::ForEachHookScript(int list, Fn&& fn) {
   // Map iterators stay valid when hooks add scripts; new scripts are appended to their bucket.
-  for (auto it = buckets_.begin(); it != buckets_.end(); ++it) {
+  auto& buckets = hookLists_[list];
+  for (auto it = buckets.begin(); it != buckets.end(); ++it) {
     for (std::size_t i = 0; i < it->second.size(); ++i) {
       Script* s = it->second[i];
       if (s && s->started_ && s->Enabled() && !s->removed_ && s->Node().ActiveInHierarchy()) fn(*s);

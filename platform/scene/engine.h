@@ -121,8 +121,10 @@ class Engine {
   void OnBecameActive(const std::vector<SceneNode*>& nodes);
   void OnBecameInactive(const std::vector<SceneNode*>& nodes);
   void StartPoint();
+  // The per-hook script lists, in the bit order of HookBits.
+  static constexpr int kPhysicsList = 0, kFrameList = 1, kAfterFrameList = 2, kHookLists = 3;
   template <class Fn>
-  void ForEachHookScript(Fn&& fn);
+  void ForEachHookScript(int list, Fn&& fn);
   void CompactHooks();
 
   // Nodes and removal.
@@ -135,7 +137,7 @@ class Engine {
 
   EngineSettings settings_;
   std::vector<std::unique_ptr<SceneNode>> roots_;
-  std::map<int, std::vector<Script*>> buckets_;  // by execution order
+  std::map<int, std::vector<Script*>> hookLists_[kHookLists];  // per hook, by execution order
   bool hooksDirty_ = false;
   std::vector<PendingStart> pending_;
   std::uint64_t pendingSeq_ = 0;

@@ -53,7 +53,6 @@ class Script : public Component {
   bool created_ = false;
   bool started_ = false;
   bool pending_ = false;
-  int hookBucket_ = -1;
-  std::uint32_t hookSlot_ = 0;
+  std::uint32_t hookSlot_[3] = {0, 0, 0};  // index in each per-hook list of its order
   std::vector<std::uint32_t> tasks_;
 };

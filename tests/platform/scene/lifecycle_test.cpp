@@ -159,3 +159,47 @@ TEST_F(Lifecycle, SeveralLoadRequestsInOneFrameGiveOneLoadOfTheLast) {
 }
 
 }  // namespace
+
+namespace {
+
+FrameTask CountFrames(int& n) {
+  while (true) {
+    ++n;
+    co_await NextFrame{};
+  }
+}
+
+TEST_F(Lifecycle, SceneLoadEndsEveryTaskOfTheOldSceneButNotOfSurvivors) {
+  world.engine().SetBuildList({{.name = "A", .file = "", .build = [](SceneBuilder& b) {
+                                  b.AddNode("keeper").SetSurviveSceneLoads(true);
+                                  b.AddNode("old");
+                                }},
+                               {.name = "B", .file = "", .build = [](SceneBuilder&) {}}});
+  ASSERT_TRUE(world.engine().LoadScene(0));
+  int kept = 0, old = 0;
+  world.engine().FindNode("keeper")->AddComponent<Recorder>().StartTask(CountFrames(kept));
+  world.engine().FindNode("old")->AddComponent<Recorder>().StartTask(CountFrames(old));
+  world.engine().LoadScene(1);
+  world.Step();
+  const int oldAtLoad = old, keptAtLoad = kept;
+  world.Steps(3);
+  EXPECT_EQ(old, oldAtLoad);
+  EXPECT_EQ(kept, keptAtLoad + 3);
+}
+
+TEST(Liveness, HandlesReadEmptyAfterTheEngineIsGone) {
+  Ref<SceneNode> node;
+  Ref<Recorder> script;
+  {
+    TestWorld w;
+    SceneNode& n = w.engine().CreateNode("n");
+    node = &n;
+    script = &n.AddComponent<Recorder>();
+    ASSERT_FALSE(node.IsEmpty());
+  }
+  EXPECT_TRUE(node.IsEmpty());
+  EXPECT_TRUE(script.IsEmpty());
+  EXPECT_TRUE(node == nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Cost of the frame's hook dispatch against a plain loop of virtual calls over the same
+// scripts, and of starting and finishing many delayed calls.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "library/script_extensions.h"
+#include "platform/core/log.h"
+#include "platform/scene/engine.h"
+
+namespace {
+
+struct Spinner : Script {
+  float angle = 0.0f;
+  void OnFrame() override { angle += 1.0f; }
+};
+
+constexpr int kNodes = 10'000;
+constexpr float kFrame = 1.0f / 60.0f;
+
+void BM_EngineFrameDispatch(benchmark::State& state) {
+  Engine engine;
+  for (int i = 0; i < kNodes; ++i) engine.CreateNode("n").AddComponent<Spinner>();
+  engine.Frame(kFrame);  // first-frame hooks out of the way
+  for (auto _ : state) engine.Frame(kFrame);
+  state.counters["ns_per_hook"] = benchmark::Counter(
+      static_cast<double>(kNodes), benchmark::Counter::kIsIterationInvariantRate |
+                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EngineFrameDispatch)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+  Engine engine;
+  std::vector<Script*> scripts;
+  for (int i = 0; i < kNodes; ++i) scripts.push_back(&engine.CreateNode("n").AddComponent<Spinner>());
+  for (auto _ : state) {
+    for (Script* s : scripts) s->OnFrame();
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_hook"] = benchmark::Counter(
+      static_cast<double>(kNodes), benchmark::Counter::kIsIterationInvariantRate |
+                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+
+// 100,000 delayed calls started on one script, then the frame that runs them all.
+void BM_DelayedCalls(benchmark::State& state) {
+  constexpr int kCalls = 100'000;
+  Engine engine;
+  Spinner& s = engine.CreateNode("n").AddComponent<Spinner>();
+  int fired = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kCalls; ++i) ScriptExtensions::Invoke(s, [&fired] { ++fired; }, 0.0f);
+    engine.Frame(kFrame);
+  }
+  benchmark::DoNotOptimize(fired);
+  state.counters["ns_per_call"] = benchmark::Counter(
+      static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate |
+                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DelayedCalls)->Unit(benchmark::kMillisecond);
+
+}  // namespace
