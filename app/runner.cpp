@@ -104,7 +104,7 @@ int RunGame(const RunOptions& options) {
   }
   engine.SetBuildList(std::move(scenes));
   if (!engine.LoadScene(0) || !engine.LastLoadError().empty()) {
-    Log::Error("cannot start: " + engine.LastLoadError());
+    Log::Error("cannot start: the start-up scene did not load");
     return 1;
   }
 
@@ -114,7 +114,7 @@ int RunGame(const RunOptions& options) {
   for (int i = 0; i < options.frames; ++i) {
     engine.Frame(kFrame);
     if (!engine.LastLoadError().empty()) {
-      Log::Error("scene load failed: " + engine.LastLoadError());
+      Log::Error("stopping: a requested scene did not load");
       return 1;
     }
   }
