@@ -39,6 +39,31 @@ void Refuse(const std::string& saveName, const std::string& why) {
   Log::Warning("save \"" + saveName + "\" not loaded: " + why);
 }
 
+// Deepest nesting of arrays and objects a save text may have. JSON values are copied and
+// compared recursively, so a hostile text nested a hundred thousand levels deep would overflow
+// the stack; no field table comes near this depth.
+constexpr int kMaxJsonDepth = 128;
+
+// Whether the brackets of `text` (outside strings) nest deeper than kMaxJsonDepth.
+bool TooDeep(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 // Copies every serialised field of `table` from `from` to `to` (two objects of one class).
 void CopyFields(const FieldTable& table, const void* from, void* to) {
   for (const FieldInfo& f : table.fields)
@@ -96,7 +121,11 @@ bool SaveManager::LoadFields(const std::string& saveName, const FieldTable& tabl
     Refuse(saveName, error);
     return false;
   }
-  const nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (TooDeep(text)) {
+    Refuse(saveName, "its JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    return false;
+  }
+  nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (json.is_discarded()) {
     Refuse(saveName, "its text is not JSON");
     return false;
@@ -105,14 +134,13 @@ bool SaveManager::LoadFields(const std::string& saveName, const FieldTable& tabl
     Refuse(saveName, "its JSON is not an object");
     return false;
   }
-  nlohmann::json known = nlohmann::json::object();
-  for (auto it = json.begin(); it != json.end(); ++it) {
+  for (auto it = json.begin(); it != json.end();) {
     const FieldInfo* f = table.Find(it.key());
-    if (f && f->Serialised()) known[it.key()] = it.value();
+    it = f && f->Serialised() ? std::next(it) : json.erase(it);
   }
   // Read into the scratch copy first, so a field of the wrong type leaves the object whole.
   CopyFields(table, obj, scratch);
-  if (!ReadFields(known, table, scratch, nullptr, "", error)) {
+  if (!ReadFields(json, table, scratch, nullptr, "", error)) {
     Refuse(saveName, error);
     return false;
   }
