@@ -2,6 +2,7 @@
 
 #include "game/flow/progress_keys.h"
 #include "platform/core/log.h"
+#include "platform/scene/class_info.h"  // instantiates the class description of the UiImage field
 #include "platform/scene/scene_node.h"
 #include "platform/services/haptic_feedback.h"
 #include "platform/services/settings_store.h"
