@@ -99,7 +99,12 @@ bool SaveManager::SaveFields(const std::string& saveName, const FieldTable& tabl
     return false;
   }
   std::string stream, error;
-  if (!NrbfString::Encode(text, stream, error) || !SafeFile::WriteAtomically(file, stream, error)) {
+  if (NrbfString::Encode(text, stream, error) && stream.size() > kMaxFileBytes) {
+    // A file that no load would read back is not written.
+    error = "the file would be larger than the " + std::to_string(kMaxFileBytes) + " bytes a load reads";
+    stream.clear();
+  }
+  if (stream.empty() || !SafeFile::WriteAtomically(file, stream, error)) {
     Log::Warning("save \"" + saveName + "\" not written: " + error);
     return false;
   }

@@ -178,6 +178,17 @@ TEST_F(SaveManagerTest, TextThatIsNotUtf8IsNotSaved) {
   EXPECT_TRUE(SaveFolder().empty());
 }
 
+TEST_F(SaveManagerTest, AnObjectTooLargeToLoadBackIsNotSaved) {
+  ASSERT_TRUE(saves.Save("progress", Sample()));
+  SaveData d;
+  d.name = std::string(SaveManager::kMaxFileBytes, 'x');
+  EXPECT_FALSE(saves.Save("progress", d));
+  EXPECT_EQ(w.log.CountContaining(LogLevel::Warning, "bytes a load reads"), 1);
+  SaveData loaded;
+  ASSERT_TRUE(saves.Load("progress", loaded));
+  EXPECT_EQ(FieldsText(loaded), FieldsText(Sample())) << "the old save was kept";
+}
+
 struct UnsafeName {
   const char* label;
   std::string name;  // "<victim>" stands for the absolute path of the victim file
