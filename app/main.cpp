@@ -1,19 +1,25 @@
 // bricklands: the game. Runs headless until the window front end lands.
+//   bricklands save-inspect FILE   prints the text a save file holds.
 
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/runner.h"
+#include "app/save_inspect.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "save-inspect") {
+    return SaveInspect(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+  }
   RunOptions options;
   std::string error;
   if (!ParseRunOptions(args, options, error)) {
     std::cerr << "bricklands: " << error << "\n"
               << "usage: bricklands [--headless] [--frames N] [--seed S] [--data-dir DIR] "
-                 "[--assets DIR]\n";
+                 "[--assets DIR]\n"
+              << "       bricklands save-inspect FILE\n";
     return 2;
   }
   return RunGame(options);

@@ -9,6 +9,8 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/scene/engine.h"
+#include "platform/services/analytics_file_sink.h"
+#include "platform/services/analytics_sink.h"
 #include "platform/services/data_dir.h"
 #include "platform/services/settings_store.h"
 
@@ -95,6 +97,8 @@ int RunGame(const RunOptions& options) {
   RegisterGameClasses();
   Engine engine(EngineSettings{.assetsDir = options.assetsDir, .fixedStep = 0.02f});
   engine.AddModule(SettingsStore::Open(DataDir::Get() / SettingsStore::kFileName));
+  AnalyticsSink::Install(engine,
+                         std::make_unique<AnalyticsFileSink>(DataDir::Get() / AnalyticsFileSink::kFileName));
 
   std::vector<SceneSource> scenes;
   std::string error;

@@ -4,6 +4,9 @@
 #include "game/flow/camera_manager.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/load_scene.h"
+#include "game/flow/quento_analytics.h"
+#include "game/flow/save_manager.h"
+#include "game/flow/tog_vib.h"
 #include "game/resources/player_controller.h"
 #include "game/resources/player_data.h"
 #include "game/resources/player_inventory.h"
@@ -21,4 +24,7 @@ void RegisterGameClasses() {
   ClassRegistry::Register<PlayerInventory>();
   ClassRegistry::Register<PlayerData>();
   ClassRegistry::Register<PlayerController>();
+  ClassRegistry::Register<QuentoAnalytics>();
+  ClassRegistry::Register<TogVib>();
+  ClassRegistry::Register<SaveManager>();
 }

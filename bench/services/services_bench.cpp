@@ -1,0 +1,153 @@
+// The progress store on the game's hot paths: reads, sets inside a frame, the inventory's
+// four-set four-read update, and whole frames with deliveries and their end-of-frame commit.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "game/construction/ui_manager.h"
+#include "game/flow/progress_keys.h"
+#include "game/game_classes.h"
+#include "game/resources/player_inventory.h"
+#include "platform/core/log.h"
+#include "platform/scene/class_info.h"
+#include "platform/scene/engine.h"
+#include "platform/services/settings_store.h"
+#include "platform/ui/text_label.h"
+
+// UIManager's field table names ClassInfoOf<TextLabel> without instantiating it, and an
+// optimised build inlines every other use: this emits the one definition the link needs.
+template const ClassInfo& ClassInfoOf<TextLabel>();
+
+namespace {
+
+// Runs `work` inside the per-frame hook.
+class FrameWork : public Script {
+ public:
+  std::function<void()> work;
+  void OnFrame() override {
+    if (work) work();
+  }
+};
+
+// A headless engine with a store in a fresh folder, the HUD labels and the inventory.
+class StoreWorld {
+ public:
+  StoreWorld()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("bricklands-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir_);
+    RegisterGameClasses();
+    engine_ = std::make_unique<Engine>();
+    store_ = &engine_->AddModule(SettingsStore::Open(dir_ / SettingsStore::kFileName));
+    SceneNode& managers = engine_->CreateNode("Managers");
+    UIManager& ui = managers.AddComponent<UIManager>();
+    for (int i = 0; i < 5; ++i)
+      ui.textRessourcesCount.push_back(&engine_->CreateNode("Count").AddComponent<TextLabel>());
+    inventory_ = &managers.AddComponent<PlayerInventory>();
+    work_ = &engine_->CreateNode("Work").AddComponent<FrameWork>();
+    engine_->Frame(kFrame);  // the inventory's first frame loads the four entries
+  }
+  ~StoreWorld() {
+    engine_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  static constexpr float kFrame = 1.0f / 60.0f;
+  Engine& engine() { return *engine_; }
+  SettingsStore& store() { return *store_; }
+  PlayerInventory& inventory() { return *inventory_; }
+  // Runs one frame whose per-frame hook does `work`.
+  void FrameDoing(std::function<void()> work) {
+    work_->work = std::move(work);
+    engine_->Frame(kFrame);
+    work_->work = nullptr;
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<Engine> engine_;
+  SettingsStore* store_ = nullptr;
+  PlayerInventory* inventory_ = nullptr;
+  FrameWork* work_ = nullptr;
+};
+
+void BM_StoreGet(benchmark::State& state) {
+  StoreWorld w;
+  w.store().Set(ProgressKeys::Item(3), 9);
+  for (auto _ : state) benchmark::DoNotOptimize(w.store().Get(ProgressKeys::kLevelDisplay, 0));
+}
+BENCHMARK(BM_StoreGet);
+
+// A set inside a frame only records the value; the commit comes at the frame's end.
+void BM_StoreSetInFrame(benchmark::State& state) {
+  StoreWorld w;
+  w.FrameDoing([&] {
+    int value = 0;
+    for (auto _ : state) w.store().Set(ProgressKeys::kAdditioner, ++value);
+  });
+}
+BENCHMARK(BM_StoreSetInFrame);
+
+// A set outside a frame (tools, tests) commits before it returns.
+void BM_StoreSetOutsideFrame(benchmark::State& state) {
+  StoreWorld w;
+  int value = 0;
+  for (auto _ : state) w.store().Set(ProgressKeys::kAdditioner, ++value);
+}
+BENCHMARK(BM_StoreSetOutsideFrame)->Unit(benchmark::kMicrosecond);
+
+// PlayerInventory.UpdateUIText: four sets and four reads, with and without the HUD labels.
+void BM_UpdateUIText(benchmark::State& state) {
+  StoreWorld w;
+  const bool updateUI = state.range(0) != 0;
+  w.FrameDoing([&] {
+    for (auto _ : state) {
+      ++w.inventory().ressourceItems[0].quantity;
+      w.inventory().UpdateUIText(updateUI);
+    }
+  });
+}
+BENCHMARK(BM_UpdateUIText)->Arg(0)->Arg(1);
+
+// The end-of-frame commit of one delivery's sets (four inventory keys and the building's
+// delivered quantity).
+void BM_CommitOfADelivery(benchmark::State& state) {
+  StoreWorld w;
+  int value = 0;
+  w.FrameDoing([&] {
+    for (auto _ : state) {
+      state.PauseTiming();
+      ++value;
+      for (int type : {0, 1, 3, 4}) w.store().Set(ProgressKeys::Item(type), value);
+      w.store().Set(ProgressKeys::BuildingQuantity(0), value);
+      state.ResumeTiming();
+      w.store().Commit();
+    }
+  });
+}
+BENCHMARK(BM_CommitOfADelivery)->Unit(benchmark::kMicrosecond);
+
+// A whole frame with `n` deliveries (inventory update and building quantity each) and its
+// commit: what the store adds to a frame of the game.
+void BM_FrameWithDeliveries(benchmark::State& state) {
+  StoreWorld w;
+  const int deliveries = static_cast<int>(state.range(0));
+  int value = 0;
+  for (auto _ : state) {
+    w.FrameDoing([&] {
+      for (int i = 0; i < deliveries; ++i) {
+        ++w.inventory().ressourceItems[0].quantity;
+        w.inventory().UpdateUIText(false);
+        w.store().Set(ProgressKeys::BuildingQuantity(0), ++value);
+      }
+    });
+  }
+}
+BENCHMARK(BM_FrameWithDeliveries)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

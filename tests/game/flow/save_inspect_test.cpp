@@ -1,0 +1,85 @@
+// `bricklands save-inspect FILE`: the saved text on stdout byte for byte, or why not on stderr.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/save_inspect.h"
+#include "platform/services/nrbf_string.h"
+#include "tests/platform/services/hostile_save_files.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+std::string Read(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A text with a non-ASCII letter, a NUL-free control character and no final newline.
+const std::string kText = "{\"name\":\"Brique \xC3\xA9\",\n\t\"count\":7}";
+
+std::filesystem::path SaveFile(TestWorld& w, const std::string& text) {
+  std::string stream, error;
+  EXPECT_TRUE(NrbfString::Encode(text, stream, error)) << error;
+  return w.WriteFile("save", stream);
+}
+
+TEST(SaveInspect, WritesTheTextAndNothingElse) {
+  TestWorld w;
+  std::ostringstream out, err;
+  EXPECT_EQ(SaveInspect({SaveFile(w, kText).string()}, out, err), 0);
+  EXPECT_TRUE(out.str() == kText);
+  EXPECT_EQ(err.str(), "");
+}
+
+class SaveInspectHostile : public ::testing::TestWithParam<HostileSaveFiles::Case> {};
+
+TEST_P(SaveInspectHostile, RejectsTheFileOnStderrWithExitCodeOne) {
+  TestWorld w;
+  const auto file = w.WriteFile("hostile", GetParam().bytes);
+  std::ostringstream out, err;
+  EXPECT_EQ(SaveInspect({file.string()}, out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find(GetParam().reason), std::string::npos) << err.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SaveInspectHostile, ::testing::ValuesIn(HostileSaveFiles::All()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveInspect, AMissingFileIsExitCodeOneAndAWrongCommandLineTwo) {
+  TestWorld w;
+  std::ostringstream out, err;
+  EXPECT_EQ(SaveInspect({(w.TempDir() / "none").string()}, out, err), 1);
+  EXPECT_NE(err.str().find("cannot open"), std::string::npos) << err.str();
+  EXPECT_EQ(SaveInspect({}, out, err), 2);
+  EXPECT_EQ(SaveInspect({"a", "b"}, out, err), 2);
+  EXPECT_EQ(out.str(), "");
+}
+
+// The real executable, through a shell: what reaches stdout is exactly the text.
+TEST(SaveInspect, TheExecutableWritesTheTextByteForByte) {
+  TestWorld w;
+  const auto file = SaveFile(w, kText);
+  const auto out = w.TempDir() / "out", err = w.TempDir() / "err";
+  const std::string command = "'" BRICKLANDS_EXE "' save-inspect '" + file.string() + "' >'" +
+                              out.string() + "' 2>'" + err.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(Read(out) == kText);
+  EXPECT_EQ(Read(err), "");
+
+  const auto bad = w.WriteFile("bad", HostileSaveFiles::kHeader);
+  const std::string rejected = "'" BRICKLANDS_EXE "' save-inspect '" + bad.string() + "' >'" +
+                               out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(rejected.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_EQ(Read(out), "");
+  EXPECT_NE(Read(err).find("no root record"), std::string::npos) << Read(err);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Whole-file writes that never leave half a file, and reads bounded in size.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/services/safe_file.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+std::vector<std::string> Names(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  return names;
+}
+
+TEST(SafeFile, AWriteReplacesTheFileAndLeavesNoTemporaryFile) {
+  TestWorld w;
+  const auto file = w.WriteFile("save", "old contents that are longer");
+  std::string error, bytes;
+  ASSERT_TRUE(SafeFile::WriteAtomically(file, std::string("new\0bytes", 9), error)) << error;
+  ASSERT_TRUE(SafeFile::ReadAll(file, 100, bytes, error)) << error;
+  EXPECT_EQ(bytes, std::string("new\0bytes", 9));
+  EXPECT_EQ(Names(w.TempDir()), std::vector<std::string>{"save"});
+}
+
+TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+  TestWorld w;
+  // A folder where the file should be: the rename over it fails.
+  const auto target = w.TempDir() / "save";
+  std::filesystem::create_directories(target / "inside");
+  std::string error;
+  EXPECT_FALSE(SafeFile::WriteAtomically(target, "new", error));
+  EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+  EXPECT_TRUE(std::filesystem::is_directory(target / "inside"));
+  EXPECT_EQ(Names(w.TempDir()), std::vector<std::string>{"save"});
+}
+
+TEST(SafeFile, ReadsRefuseFilesOverTheLimitFoldersAndMissingFiles) {
+  TestWorld w;
+  const auto file = w.WriteFile("big", std::string(101, 'x'));
+  std::string bytes = "untouched", error;
+  EXPECT_FALSE(SafeFile::ReadAll(file, 100, bytes, error));
+  EXPECT_NE(error.find("larger than 100 bytes"), std::string::npos) << error;
+  EXPECT_FALSE(SafeFile::ReadAll(w.TempDir(), 100, bytes, error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  EXPECT_FALSE(SafeFile::ReadAll(w.TempDir() / "none", 100, bytes, error));
+  EXPECT_EQ(bytes, "untouched");
+  EXPECT_TRUE(SafeFile::ReadAll(file, 101, bytes, error));
+  EXPECT_EQ(bytes.size(), 101u);
+}
+
+}  // namespace
