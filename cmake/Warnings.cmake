@@ -1,6 +1,11 @@
 # Shared compile settings, applied through bricklands_target_defaults().
 add_library(bricklands_options INTERFACE)
 target_compile_options(bricklands_options INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports impossible overlaps in inlined std::string appends at -O2 and above (a known
+# false positive of that release), so the check stays off there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(bricklands_options INTERFACE -Wno-restrict)
+endif()
 if(BRICKLANDS_WERROR)
   target_compile_options(bricklands_options INTERFACE -Werror)
 endif()

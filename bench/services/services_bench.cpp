@@ -18,10 +18,6 @@
 #include "platform/services/settings_store.h"
 #include "platform/ui/text_label.h"
 
-// UIManager's field table names ClassInfoOf<TextLabel> without instantiating it, and an
-// optimised build inlines every other use: this emits the one definition the link needs.
-template const ClassInfo& ClassInfoOf<TextLabel>();
-
 namespace {
 
 // Runs `work` inside the per-frame hook.

@@ -151,19 +151,22 @@ void Engine::QueueUiAction(std::function<void()> action) { uiActions_.push_back(
 
 void Engine::RegisterScript(Script& s) {
   const unsigned hooks = s.Class().hooks;
+  s.hookLists_ = hooks;
+  s.hookOrder_ = s.Class().executionOrder;
   for (int h = 0; h < kHookLists; ++h) {
     if ((hooks & (1u << h)) == 0) continue;
-    auto& list = hookLists_[h][s.Class().executionOrder];
+    auto& list = hookLists_[h][s.hookOrder_];
     s.hookSlot_[h] = static_cast<std::uint32_t>(list.size());
     list.push_back(&s);
   }
 }
 
 void Engine::UnregisterScript(Script& s) {
-  const unsigned hooks = s.Class().hooks;
+  // A script never attached to a node was never added to any list.
+  const unsigned hooks = s.hookLists_;
   for (int h = 0; h < kHookLists; ++h) {
     if ((hooks & (1u << h)) == 0) continue;
-    auto it = hookLists_[h].find(s.Class().executionOrder);
+    auto it = hookLists_[h].find(s.hookOrder_);
     if (it != hookLists_[h].end() && s.hookSlot_[h] < it->second.size() &&
         it->second[s.hookSlot_[h]] == &s) {
       it->second[s.hookSlot_[h]] = nullptr;

@@ -261,3 +261,7 @@ const FieldType& FieldTypeOf() {
   static const FieldType type = detail::MakeFieldType<T>();
   return type;
 }
+
+// Reference fields name ClassInfoOf<T> of their target class: its definition must be visible in
+// every file that describes fields, or optimised builds are left without an instance of it.
+#include "platform/scene/class_info.h"

@@ -53,6 +53,8 @@ class Script : public Component {
   bool created_ = false;
   bool started_ = false;
   bool pending_ = false;
+  unsigned hookLists_ = 0;                 // the per-hook lists it was added to (HookBits)
+  int hookOrder_ = 0;                      // execution order of those lists
   std::uint32_t hookSlot_[3] = {0, 0, 0};  // index in each per-hook list of its order
   std::vector<std::uint32_t> tasks_;
 };

@@ -44,7 +44,10 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
                          .count();
   for (int n = 0;; ++n) {
     std::filesystem::path candidate = file;
-    candidate += ".unreadable-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "");
+    std::string suffix = ".unreadable-";
+    suffix.append(std::to_string(stamp));
+    if (n > 0) suffix.append("-").append(std::to_string(n));
+    candidate += suffix;
     std::error_code ec;
     if (!std::filesystem::exists(candidate, ec)) return candidate;
   }

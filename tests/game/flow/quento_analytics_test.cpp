@@ -13,8 +13,7 @@ namespace {
 class QuentoAnalyticsTest : public ::testing::Test {
  protected:
   GameWorld w;
-  RecordingAnalyticsSink& sink =
-      AnalyticsSink::Install(w.engine(), std::make_unique<RecordingAnalyticsSink>());
+  RecordingAnalyticsSink& sink = w.analytics();
   QuentoAnalytics& analytics = w.engine().CreateNode("Analytics").AddComponent<QuentoAnalytics>();
 
   const std::vector<AnalyticsCall>& Calls() const { return sink.Calls(); }
@@ -135,7 +134,7 @@ TEST_F(QuentoAnalyticsTest, AnEndBeforeAnyLevelEverStartedReportsLevelZero) {
 }
 
 TEST(QuentoAnalyticsWithoutSink, StillKeepsTheCounterAndLogsAndSaysTheReportIsLost) {
-  GameWorld w;
+  GameWorld w(/*withAnalytics=*/false);
   QuentoAnalytics& analytics = w.engine().CreateNode("Analytics").AddComponent<QuentoAnalytics>();
   analytics.AnalyseStart();
   EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay), 1);

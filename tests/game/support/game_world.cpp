@@ -5,9 +5,11 @@
 #include "app/build_list.h"
 #include "game/game_classes.h"
 
-GameWorld::GameWorld() {
+GameWorld::GameWorld(bool withAnalytics) {
   RegisterGameClasses();
   engine().AddModule(SettingsStore::Open(TempDir() / SettingsStore::kFileName));
+  if (withAnalytics)
+    analytics_ = &AnalyticsSink::Install(engine(), std::make_unique<RecordingAnalyticsSink>());
   std::vector<SceneSource> scenes;
   std::string error;
   EXPECT_TRUE(ReadBuildList(engine().AssetsDir() / "build_list.json", scenes, error)) << error;

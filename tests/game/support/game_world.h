@@ -2,13 +2,20 @@
 // A headless game for one test: the game's classes, a real store in the test's temp folder and
 // the game's build list from assets/.
 
+#include "platform/services/recording_analytics_sink.h"
 #include "platform/services/settings_store.h"
 #include "tests/support/test_world.h"
 
 class GameWorld : public TestWorld {
  public:
-  GameWorld();
+  // `withAnalytics`: a recording analytics sink is installed.
+  explicit GameWorld(bool withAnalytics = true);
   SettingsStore& store() { return *SettingsStore::Current(); }
+  // Every analytics call the game made.
+  RecordingAnalyticsSink& analytics() { return *analytics_; }
   // Loads a scene of the build list by name, now.
   void Load(const char* name);
+
+ private:
+  RecordingAnalyticsSink* analytics_ = nullptr;
 };
