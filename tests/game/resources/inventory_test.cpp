@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game/construction/ui_manager.h"
+#include "game/flow/quento_analytics.h"
 #include "game/resources/player_controller.h"
+#include "platform/services/haptic_feedback.h"
 #include "game/resources/player_data.h"
 #include "game/resources/player_inventory.h"
 #include "tests/game/support/game_world.h"
@@ -155,12 +157,22 @@ TEST(PlayerData, AFatalHitWithoutAControllerIsLoggedNotACrash) {
   EXPECT_EQ(w.log.CountContaining(LogLevel::Error, "PlayerData.lifeBar"), 1);
 }
 
-TEST(PlayerController, DiesOnce) {
-  TestWorld w;
+TEST(PlayerController, DiesOnceWithOneFailurePulseAndOneLostLevel) {
+  GameWorld w;
+  HapticFeedback::Reset();
+  w.engine().CreateNode("Analytics").AddComponent<QuentoAnalytics>().AnalyseStart();
+  w.analytics().Clear();
   PlayerController& p = w.engine().CreateNode("Character").AddComponent<PlayerController>();
   p.Die();
   p.Die();
   EXPECT_TRUE(p.IsDead());
+  EXPECT_EQ(HapticFeedback::Recorded(), std::vector<HapticPulse>{HapticPulse::Failure});
+  EXPECT_EQ(w.log.CountContaining(LogLevel::Info, "Fail! Level : "), 1);
+  int finished = 0;
+  for (const auto& call : w.analytics().Calls())
+    finished += call.operation == AnalyticsOperation::GameFinished;
+  EXPECT_EQ(finished, 1);
+  HapticFeedback::Reset();
 }
 
 }  // namespace
