@@ -105,7 +105,8 @@ class Quento {
   // Adds (x, y) of endValue; its z is dropped.
   static TaskHandle PositionAddUI(SceneNode* target, Vec3 endValue, float duration,
                                   float delay = 0, Callback onComplete = {});
-  // Angle about Z in degrees of a node with a UiRect.
+  // Angle about Z in degrees of a node with a UiRect. The explicit-start form needs its delay
+  // written out: with three floats the call reads as (endValue, duration, delay).
   static TaskHandle EulerUI(SceneNode* target, float endValue, float duration, float delay = 0,
                             Callback onComplete = {});
   static TaskHandle EulerUI(SceneNode* target, float startValue, float endValue, float duration,
