@@ -236,6 +236,27 @@ TEST_F(TweenTest, AnInactiveNodeKeepsBeingWritten) {
   EXPECT_EQ(done.calls, 1);
 }
 
+// Starts a tween from its per-frame hook once.
+class Starter : public Script {
+ public:
+  SceneNode* target = nullptr;
+  bool started = false;
+  void OnFrame() override {
+    if (started) return;
+    started = true;
+    Quento::LocalPosition(target, Vec3(60, 0, 0), 1.0f);
+  }
+};
+
+TEST_F(TweenTest, TweenStartedInAPerFrameHookStepsOnceInThatFrame) {
+  SceneNode& starter = w.engine().CreateNode("Starter");
+  starter.AddComponent<Starter>().target = node;
+  w.Step();  // first frame of the script: the call and its first step
+  EXPECT_NEAR(node->LocalPosition().x, 1.0f, 1e-4f);
+  w.Step();
+  EXPECT_NEAR(node->LocalPosition().x, 2.0f, 1e-4f);
+}
+
 TEST(TweenScenes, FirstCallCreatesTheHostAndASceneLoadEndsEveryTween) {
   TestWorld w;
   w.engine().SetBuildList({{.name = "A", .file = "", .build = [](SceneBuilder&) {}},
