@@ -77,6 +77,7 @@ TaskHandle TaskScheduler::Start(Script& owner, std::unique_ptr<SteppedTask> task
 
 TaskHandle TaskScheduler::Launch(std::uint32_t index) {
   const TaskHandle handle{index, At(index).serial};
+  frame_ = Time::FrameCount();
   Run(index, Time::GameTime());
   return handle;
 }
@@ -121,7 +122,7 @@ void TaskScheduler::PushReady(Ready r, double now) {
   }
   ring_[(ringHead_ + ringSize_) & (ring_.size() - 1)] = r;
   ++ringSize_;
-  const long frame = Time::FrameCount();
+  const long frame = frame_;
   if (runHead_ < runs_.size() && runs_.back().due == now && runs_.back().frame == frame) {
     ++runs_.back().count;
   } else {
@@ -133,9 +134,16 @@ TaskScheduler::Ready TaskScheduler::PopReady() {
   const Ready r = ring_[ringHead_];
   ringHead_ = (ringHead_ + 1) & (ring_.size() - 1);
   --ringSize_;
-  if (--runs_[runHead_].count == 0 && ++runHead_ == runs_.size()) {
-    runs_.clear();
-    runHead_ = 0;
+  if (--runs_[runHead_].count == 0) {
+    ++runHead_;
+    // Drop the emptied runs now and then, so that the list stays as short as the live runs.
+    if (runHead_ == runs_.size()) {
+      runs_.clear();
+      runHead_ = 0;
+    } else if (runHead_ >= 8 && runHead_ * 2 >= runs_.size()) {
+      runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(runHead_));
+      runHead_ = 0;
+    }
   }
   return r;
 }
@@ -193,6 +201,7 @@ bool TaskScheduler::Queued(std::uint32_t index, std::uint32_t serial) const {
 
 void TaskScheduler::ResumeDue(double now) {
   const long frame = Time::FrameCount();
+  frame_ = frame;
   // Next-frame waits begun in an earlier frame: a prefix of the ring. Waits begun during this
   // frame, before or during this pass, belong to the next frame.
   std::size_t ready = 0;

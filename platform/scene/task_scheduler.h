@@ -95,4 +95,5 @@ class TaskScheduler {
   std::vector<Timed> dueTimed_;  // reused buffer
   std::uint64_t seq_ = 0;
   std::size_t live_ = 0;
+  long frame_ = 0;  // frame of the start call or pass in progress
 };
