@@ -104,7 +104,7 @@ class GradientUITask final : public SteppedTask {
     if (stage_ == Stage::Begin) {
       stage_ = Stage::Collect;
       if (op_.delay > 0.0f) return TaskWait::For(op_.delay);
-    } else {
+    } else if (mat_) {
       ++z_;  // resumed after a collected colour
     }
     if (!mat_) {
