@@ -35,7 +35,7 @@ class ColorMaterial final : public IQuentoOperation {
   bool WriteEnd() { return WriteStep(endValue); }
   bool Alive() const { return true; }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   std::weak_ptr<RenderMaterial> target;
   Color endValue;
   float duration;

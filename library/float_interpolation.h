@@ -34,7 +34,7 @@ class Interpolation final : public IQuentoOperation {
   bool WriteEnd() { return true; }
   bool Alive() const { return true; }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   FloatCallback callback;
   float endValue;
   float duration;

@@ -69,7 +69,7 @@ class GradientUI final : public IQuentoOperation {
 
  private:
   friend class GradientUITask;
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<UiImage> target;
   Ref<WorldSprite> target2;
   ColorGradient gradient;

@@ -19,7 +19,7 @@ class Bounce final : public IQuentoOperation {
 
  private:
   friend class BounceTask;
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<SceneNode> target;
   Vec3 value1;
   Vec3 value2;

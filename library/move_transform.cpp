@@ -27,12 +27,6 @@ Position::Position(SceneNode& _target, Vec3 _endValue, float _duration, float _d
       duration(_duration),
       delay(_delay) {}
 
-bool Position::WriteStep(Vec3 v) {
-  // A node gone half-way is no longer written, but the task counts on to the end.
-  if (SceneNode* node = target.Get()) node->SetPosition(v);
-  return true;
-}
-
 bool Position::WriteEnd() {
   SceneNode* node = target.Get();
   if (!node) return false;

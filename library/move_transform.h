@@ -29,7 +29,7 @@ class LocalPosition final : public IQuentoOperation {
   bool WriteEnd() { return WriteStep(endValue); }
   bool Alive() const { return true; }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<SceneNode> target;
   Vec3 endValue;
   float duration;
@@ -50,11 +50,15 @@ class Position final : public IQuentoOperation {
   friend class detail::TweenTask<Position>;
   static constexpr bool kTestsTargetAtStart = true;
   Vec3 Interpolate(float t) const { return Vec3::Lerp(startValue, endValue, t); }
-  bool WriteStep(Vec3 v);
+  bool WriteStep(Vec3 v) {
+    // A node gone half-way is no longer written, but the task counts on to the end.
+    if (SceneNode* node = target.Get()) node->SetPosition(v);
+    return true;
+  }
   bool WriteEnd();
   bool Alive() const { return !target.IsEmpty(); }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<SceneNode> target;
   Vec3 endValue;
   float duration;
@@ -79,7 +83,7 @@ class LocalRotation final : public IQuentoOperation {
   bool WriteEnd() { return WriteStep(endValue); }
   bool Alive() const { return true; }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<SceneNode> target;
   Quat endValue;
   float duration;
@@ -103,7 +107,7 @@ class Rotation final : public IQuentoOperation {
   bool WriteEnd() { return WriteStep(endValue); }
   bool Alive() const { return true; }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<SceneNode> target;
   Quat endValue;
   float duration;
@@ -127,7 +131,7 @@ class Scale final : public IQuentoOperation {
   bool WriteEnd() { return WriteStep(endValue); }
   bool Alive() const { return true; }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<SceneNode> target;
   Vec3 endValue;
   float duration;

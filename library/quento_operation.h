@@ -14,6 +14,22 @@ using Callback = std::function<void()>;
 // A callback receiving the interpolated value of Float::Interpolation.
 using FloatCallback = std::function<void(float)>;
 
+// An on-complete callback as an operation keeps it: one shared pointer, empty when none, so
+// that a running tween carries 16 bytes for it instead of a whole std::function, and copies of
+// an operation share the caller's callback.
+class StoredCallback {
+ public:
+  StoredCallback() = default;
+  StoredCallback(Callback fn)  // NOLINT(google-explicit-constructor): stores any callback
+      : fn_(fn ? std::make_shared<const Callback>(std::move(fn)) : nullptr) {}
+
+  explicit operator bool() const { return fn_ != nullptr; }
+  void operator()() const { (*fn_)(); }
+
+ private:
+  std::shared_ptr<const Callback> fn_;
+};
+
 // One tween: Execute() returns a new task that performs it when run. Each call gives an
 // independent task holding its own copy of the operation.
 class IQuentoOperation {

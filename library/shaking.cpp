@@ -13,7 +13,7 @@ namespace detail {
 class ShakeTask final : public SteppedTask {
  public:
   struct Params {
-    Callback onComplete;
+    StoredCallback onComplete;
     Ref<SceneNode> target;
     Quat start;
     Quat end;

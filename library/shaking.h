@@ -27,7 +27,7 @@ class Shaking final : public IQuentoOperation {
 
  private:
   friend class detail::ShakeTask;
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<SceneNode> target;
   Quat endValue;    // target of the current swing
   Quat move1Shake;  // rotation of one swing
@@ -51,7 +51,7 @@ class ShakingUI final : public IQuentoOperation {
 
  private:
   friend class detail::ShakeTask;
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<SceneNode> target;
   Quat endValue;
   Quat move1Shake;

@@ -8,6 +8,7 @@
 // and the fields duration, delay and OnComplete.
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "platform/core/time.h"
@@ -36,7 +37,7 @@ class TweenTask final : public SteppedTask {
       if (op_.delay > 0.0f) return TaskWait::For(op_.delay);
     }
     if (t_ < 1.0f) {
-      t_ = Advance(t_, op_.duration);
+      t_ = AdvanceCached();
       return op_.WriteStep(op_.Interpolate(t_)) ? TaskWait::Next() : TaskWait::Finish();
     }
     if (op_.WriteEnd() && op_.OnComplete) op_.OnComplete();
@@ -44,8 +45,22 @@ class TweenTask final : public SteppedTask {
   }
 
  private:
+  // Advance() with the quotient frame time / duration kept while the frame time stays the same:
+  // the same values, without a division per step.
+  float AdvanceCached() {
+    if (!(op_.duration > 0.0f)) return 1.0f;
+    const float dt = Time::DeltaTime();
+    if (!(dt == lastDt_)) {
+      lastDt_ = dt;
+      perFrame_ = dt / op_.duration;
+    }
+    return std::min(t_ + perFrame_, 1.0f);
+  }
+
   Op op_;
   float t_ = 0.0f;
+  float lastDt_ = std::numeric_limits<float>::quiet_NaN();
+  float perFrame_ = 0.0f;
   bool started_ = false;
 };
 

@@ -34,7 +34,7 @@ class PositionUI final : public IQuentoOperation {
   bool WriteEnd() { return WriteStep(endValue); }
   bool Alive() const { return true; }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<UiRect> target;
   Vec2 endValue;
   float duration;
@@ -59,7 +59,7 @@ class RotationUI final : public IQuentoOperation {
   bool WriteEnd() { return WriteStep(endValue); }
   bool Alive() const { return true; }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<SceneNode> target;
   Quat endValue;
   float duration;
@@ -87,7 +87,7 @@ class ColorImageUI final : public IQuentoOperation {
   bool WriteEnd() { return WriteStep(endValue); }
   bool Alive() const { return true; }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<UiImage> target;
   Ref<WorldSprite> target2;
   Ref<TextLabel> target3;
@@ -113,7 +113,7 @@ class FillImageUI final : public IQuentoOperation {
   bool WriteEnd() { return WriteStep(endValue); }
   bool Alive() const { return true; }
 
-  Callback OnComplete;
+  StoredCallback OnComplete;
   Ref<UiImage> target;
   float endValue;
   float duration;

@@ -60,9 +60,13 @@ void RunTweens(benchmark::State& state, Start start) {
   // A few frames so that the scheduler's queues reach their running size.
   for (int i = 0; i < 4; ++i) world.engine->Frame(kFrame);
   const std::int64_t running = alloc_counter::LiveBytes();
-  const std::uint64_t allocs = alloc_counter::Allocations();
-  for (auto _ : state) world.engine->Frame(kFrame);
-  PerTweenCounters(state, n, before, running, alloc_counter::Allocations() - allocs);
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    const std::uint64_t a = alloc_counter::Allocations();
+    world.engine->Frame(kFrame);
+    allocs += alloc_counter::Allocations() - a;
+  }
+  PerTweenCounters(state, n, before, running, allocs);
   if (TaskHost::Instance()->TaskCount() != static_cast<std::size_t>(n))
     state.SkipWithError("a tween ended during the run");
 }
@@ -86,20 +90,21 @@ void BM_PlainLerpLoop(benchmark::State& state) {
   lerps.reserve(world.nodes.size());
   for (SceneNode* node : world.nodes)
     lerps.push_back({node, node->Position(), node->Position() + Vec3(0, 10, 0), 0.0f});
-  const std::uint64_t allocs = alloc_counter::Allocations();
+  std::uint64_t allocs = 0;
   for (auto _ : state) {
+    const std::uint64_t a = alloc_counter::Allocations();
     for (Lerp& l : lerps) {
       l.t = std::min(l.t + kFrame / kLongDuration, 1.0f);
       l.node->SetPosition(Vec3::Lerp(l.start, l.end, l.t));
     }
     benchmark::ClobberMemory();
+    allocs += alloc_counter::Allocations() - a;
   }
   state.counters["ns_per_tween"] = benchmark::Counter(
       static_cast<double>(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
                                          benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(alloc_counter::Allocations() - allocs) /
-      static_cast<double>(state.iterations());
+      static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
 void BM_BounceTweens(benchmark::State& state) {

@@ -102,7 +102,7 @@ void TaskScheduler::Run(std::uint32_t index, double now) {
   Enqueue(index, wait, now);
 }
 
-void TaskScheduler::Enqueue(std::uint32_t index, TaskWait wait, double now) {
+inline void TaskScheduler::Enqueue(std::uint32_t index, TaskWait wait, double now) {
   const std::uint32_t serial = At(index).serial;
   if (wait.kind == TaskWait::Kind::Seconds && wait.seconds > kDueEpsilon) {
     timed_.push_back(Timed{now + static_cast<double>(wait.seconds), ++seq_, index, serial});
@@ -112,39 +112,30 @@ void TaskScheduler::Enqueue(std::uint32_t index, TaskWait wait, double now) {
   }
 }
 
-void TaskScheduler::PushReady(Ready r, double now) {
-  if (ringSize_ == ring_.size()) {
-    std::vector<Ready> grown(std::max<std::size_t>(16, ring_.size() * 2));
-    for (std::size_t i = 0; i < ringSize_; ++i)
-      grown[i] = ring_[(ringHead_ + i) & (ring_.size() - 1)];
-    ring_.swap(grown);
-    ringHead_ = 0;
-  }
+void TaskScheduler::GrowRing() {
+  std::vector<Ready> grown(std::max<std::size_t>(16, ring_.size() * 2));
+  for (std::size_t i = 0; i < ringSize_; ++i) grown[i] = ring_[(ringHead_ + i) & (ring_.size() - 1)];
+  ring_.swap(grown);
+  ringHead_ = 0;
+}
+
+inline void TaskScheduler::PushReady(Ready r, double now) {
+  if (ringSize_ == ring_.size()) GrowRing();
   ring_[(ringHead_ + ringSize_) & (ring_.size() - 1)] = r;
   ++ringSize_;
-  const long frame = frame_;
-  if (runHead_ < runs_.size() && runs_.back().due == now && runs_.back().frame == frame) {
+  if (!runs_.empty() && runs_.back().due == now && runs_.back().frame == frame_) {
     ++runs_.back().count;
   } else {
-    runs_.push_back({now, frame, 1});
+    runs_.push_back({now, frame_, 1});
   }
 }
 
-TaskScheduler::Ready TaskScheduler::PopReady() {
+inline TaskScheduler::Ready TaskScheduler::PopReady() {
   const Ready r = ring_[ringHead_];
   ringHead_ = (ringHead_ + 1) & (ring_.size() - 1);
   --ringSize_;
-  if (--runs_[runHead_].count == 0) {
-    ++runHead_;
-    // Drop the emptied runs now and then, so that the list stays as short as the live runs.
-    if (runHead_ == runs_.size()) {
-      runs_.clear();
-      runHead_ = 0;
-    } else if (runHead_ >= 8 && runHead_ * 2 >= runs_.size()) {
-      runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(runHead_));
-      runHead_ = 0;
-    }
-  }
+  // Runs are few (one per moment with pending waits): drop an emptied one at once.
+  if (--runs_.front().count == 0) runs_.erase(runs_.begin());
   return r;
 }
 
@@ -199,13 +190,27 @@ bool TaskScheduler::Queued(std::uint32_t index, std::uint32_t serial) const {
   return s.serial == serial && !s.stopped;
 }
 
+void TaskScheduler::Prefetch(std::size_t ready) const {
+  // Long queues are memory bound: fetch the slots and then the tasks a few entries ahead.
+  constexpr std::size_t kTaskAhead = 8, kSlotAhead = 16;
+  const std::size_t mask = ring_.size() - 1;
+  if (ready > kSlotAhead) {
+    const Ready& r = ring_[(ringHead_ + kSlotAhead) & mask];
+    if (r.index < slotCount_) __builtin_prefetch(&At(r.index));
+  }
+  if (ready > kTaskAhead) {
+    const Ready& r = ring_[(ringHead_ + kTaskAhead) & mask];
+    if (r.index < slotCount_ && At(r.index).task) __builtin_prefetch(At(r.index).task);
+  }
+}
+
 void TaskScheduler::ResumeDue(double now) {
   const long frame = Time::FrameCount();
   frame_ = frame;
   // Next-frame waits begun in an earlier frame: a prefix of the ring. Waits begun during this
   // frame, before or during this pass, belong to the next frame.
   std::size_t ready = 0;
-  for (std::size_t r = runHead_; r < runs_.size() && runs_[r].frame < frame; ++r)
+  for (std::size_t r = 0; r < runs_.size() && runs_[r].frame < frame; ++r)
     ready += runs_[r].count;
   dueTimed_.clear();
   while (!timed_.empty() && timed_.front().due <= now + kDueEpsilon) {
@@ -217,7 +222,8 @@ void TaskScheduler::ResumeDue(double now) {
   // than the next-frame waits of that moment.
   std::size_t j = 0;
   while (ready > 0 || j < dueTimed_.size()) {
-    if (ready > 0 && (j >= dueTimed_.size() || runs_[runHead_].due < dueTimed_[j].due)) {
+    if (ready > 0 && (j >= dueTimed_.size() || runs_.front().due < dueTimed_[j].due)) {
+      Prefetch(ready);
       const Ready r = PopReady();
       --ready;
       if (Queued(r.index, r.serial)) Run(r.index, now);

@@ -80,7 +80,9 @@ class TaskScheduler {
   void Free(std::uint32_t index);
   void Enqueue(std::uint32_t index, TaskWait wait, double now);
   void PushReady(Ready r, double now);
+  void GrowRing();
   Ready PopReady();
+  void Prefetch(std::size_t ready) const;
 
   std::vector<std::unique_ptr<Slot[]>> pages_;
   std::uint32_t slotCount_ = 0;
@@ -90,7 +92,6 @@ class TaskScheduler {
   std::size_t ringHead_ = 0;
   std::size_t ringSize_ = 0;
   std::vector<struct Run> runs_;
-  std::size_t runHead_ = 0;
   std::vector<Timed> timed_;     // min-heap on (due, seq)
   std::vector<Timed> dueTimed_;  // reused buffer
   std::uint64_t seq_ = 0;
