@@ -11,7 +11,7 @@
 
 class MeshRenderer : public Component {
  public:
-  MaterialRef sharedMaterial;
+  MaterialRef sharedMaterial;  // the material asset several renderers may share
 
   // This renderer's own material: a copy of the shared one made on first access (a default
   // material when none is shared). The object stays the same for the renderer's life.
@@ -23,6 +23,7 @@ class MeshRenderer : public Component {
   }
   // The material drawn: the own copy once made, else the shared one (nullptr when none).
   const RenderMaterial* DrawnMaterial() const;
+  // True once Material() has made this renderer's own copy.
   bool HasOwnMaterial() const { return own_ != nullptr; }
 
   static void DescribeFields(FieldTableBuilder<MeshRenderer>& b) {

@@ -17,6 +17,7 @@ class RenderMaterial {
   // A material of `shader` (which may be empty) with a white main colour.
   explicit RenderMaterial(ShaderRef shader = {}) : shader_(shader) {}
 
+  // The shader the material was made from (may be empty).
   const ShaderRef& GetShader() const { return shader_; }
 
   // Main colour ("_Color").

@@ -20,11 +20,13 @@ class ShaderRef {
   // Makes a shader known under `name` (no effect when it is known already).
   static void Register(std::string_view name);
 
+  // The shader, or nullptr for an empty reference.
   const Shader* Get() const { return shader_; }
   bool IsEmpty() const { return shader_ == nullptr; }
   explicit operator bool() const { return shader_ != nullptr; }
   // The shader's name, empty for an empty reference.
   const std::string& Name() const;
+  // Two references are equal when they name the same shader (or are both empty).
   friend bool operator==(const ShaderRef&, const ShaderRef&) = default;
 
  private:
