@@ -15,7 +15,8 @@ std::uint32_t NextSerial() {
 }
 
 // Timed waits that end within this margin of the frame's game time are due in that frame, so
-// that float frame times summing to a hair under the wait do not cost an extra frame.
+// that float frame times summing to a hair under the wait do not cost an extra frame. Shorter
+// waits are next-frame waits.
 constexpr double kDueEpsilon = 1e-5;
 
 template <class E>
@@ -36,8 +37,8 @@ void FrameTask::promise_type::unhandled_exception() {
 }
 
 TaskScheduler::~TaskScheduler() {
-  for (std::uint32_t i = 0; i < slots_.size(); ++i)
-    if (slots_[i].serial != 0 && !slots_[i].running) Free(i);
+  for (std::uint32_t i = 0; i < slotCount_; ++i)
+    if (At(i).serial != 0 && !At(i).running) Free(i);
 }
 
 std::uint32_t TaskScheduler::Allocate(Script& owner) {
@@ -46,10 +47,10 @@ std::uint32_t TaskScheduler::Allocate(Script& owner) {
     index = free_.back();
     free_.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
+    index = slotCount_++;
+    if ((index >> kPageBits) >= pages_.size()) pages_.push_back(std::make_unique<Slot[]>(kPageSize));
   }
-  Slot& s = slots_[index];
+  Slot& s = At(index);
   s = Slot{};
   s.serial = NextSerial();
   s.owner = &owner;
@@ -62,35 +63,37 @@ std::uint32_t TaskScheduler::Allocate(Script& owner) {
 TaskHandle TaskScheduler::Start(Script& owner, FrameTask task) {
   if (!task.Valid()) return {};
   const std::uint32_t index = Allocate(owner);
-  slots_[index].coroutine = task.Release().address();
+  At(index).task = task.Release().address();
   return Launch(index);
 }
 
 TaskHandle TaskScheduler::Start(Script& owner, std::unique_ptr<SteppedTask> task) {
   if (!task) return {};
   const std::uint32_t index = Allocate(owner);
-  slots_[index].stepped = task.release();
+  At(index).task = task.release();
+  At(index).stepped = true;
   return Launch(index);
 }
 
 TaskHandle TaskScheduler::Launch(std::uint32_t index) {
-  const TaskHandle handle{index, slots_[index].serial};
+  const TaskHandle handle{index, At(index).serial};
+  frame_ = Time::FrameCount();
   Run(index, Time::GameTime());
   return handle;
 }
 
 void TaskScheduler::Run(std::uint32_t index, double now) {
-  slots_[index].running = true;
+  // A step may start tasks and so add pages: take the slot again afterwards (pages never move).
+  Slot& s = At(index);
+  s.running = true;
   TaskWait wait;
-  // The slot vector may grow while the step runs (it may start tasks): re-index afterwards.
-  if (SteppedTask* stepped = slots_[index].stepped) {
-    wait = stepped->Step();
+  if (s.stepped) {
+    wait = static_cast<SteppedTask*>(s.task)->Step();
   } else {
-    auto h = FrameTask::Handle::from_address(slots_[index].coroutine);
+    auto h = FrameTask::Handle::from_address(s.task);
     h.resume();
     wait = h.done() ? TaskWait::Finish() : h.promise().wait;
   }
-  Slot& s = slots_[index];
   s.running = false;
   if (s.stopped || wait.kind == TaskWait::Kind::Done) {
     Free(index);
@@ -99,40 +102,68 @@ void TaskScheduler::Run(std::uint32_t index, double now) {
   Enqueue(index, wait, now);
 }
 
-void TaskScheduler::Enqueue(std::uint32_t index, TaskWait wait, double now) {
-  const Entry e{now, ++seq_, index, slots_[index].serial};
-  if (wait.kind == TaskWait::Kind::Seconds && wait.seconds > 0.0f) {
-    Entry timed = e;
-    timed.due = now + static_cast<double>(wait.seconds);
-    timed_.push_back(timed);
-    std::push_heap(timed_.begin(), timed_.end(), Later<Entry>);
+inline void TaskScheduler::Enqueue(std::uint32_t index, TaskWait wait, double now) {
+  const std::uint32_t serial = At(index).serial;
+  if (wait.kind == TaskWait::Kind::Seconds && wait.seconds > kDueEpsilon) {
+    timed_.push_back(Timed{now + static_cast<double>(wait.seconds), ++seq_, index, serial});
+    std::push_heap(timed_.begin(), timed_.end(), Later<Timed>);
   } else {
-    nextFrame_.push_back(e);  // a next-frame wait is due at the moment it began
+    PushReady(Ready{index, serial}, now);  // a next-frame wait is due at the moment it began
   }
 }
 
+void TaskScheduler::GrowRing() {
+  std::vector<Ready> grown(std::max<std::size_t>(16, ring_.size() * 2));
+  for (std::size_t i = 0; i < ringSize_; ++i) grown[i] = ring_[(ringHead_ + i) & (ring_.size() - 1)];
+  ring_.swap(grown);
+  ringHead_ = 0;
+}
+
+inline void TaskScheduler::PushReady(Ready r, double now) {
+  if (ringSize_ == ring_.size()) GrowRing();
+  ring_[(ringHead_ + ringSize_) & (ring_.size() - 1)] = r;
+  ++ringSize_;
+  if (!runs_.empty() && runs_.back().due == now && runs_.back().frame == frame_) {
+    ++runs_.back().count;
+  } else {
+    runs_.push_back({now, frame_, 1});
+  }
+}
+
+inline TaskScheduler::Ready TaskScheduler::PopReady() {
+  const Ready r = ring_[ringHead_];
+  ringHead_ = (ringHead_ + 1) & (ring_.size() - 1);
+  --ringSize_;
+  // Runs are few (one per moment with pending waits): drop an emptied one at once.
+  if (--runs_.front().count == 0) runs_.erase(runs_.begin());
+  return r;
+}
+
 void TaskScheduler::Free(std::uint32_t index) {
-  Slot& s = slots_[index];
+  Slot& s = At(index);
   if (s.owner) {
     auto& list = s.owner->tasks_;
     const std::uint32_t moved = list.back();
     list[s.ownerPos] = moved;
-    slots_[moved].ownerPos = s.ownerPos;
+    At(moved).ownerPos = s.ownerPos;
     list.pop_back();
   }
-  void* coroutine = s.coroutine;
-  SteppedTask* stepped = s.stepped;
+  void* task = s.task;
+  const bool stepped = s.stepped;
   s = Slot{};
   free_.push_back(index);
   --live_;
   // Destroyed last: a destructor may start or stop other tasks.
-  if (coroutine) FrameTask::Handle::from_address(coroutine).destroy();
-  delete stepped;
+  if (!task) return;
+  if (stepped)
+    delete static_cast<SteppedTask*>(task);
+  else
+    FrameTask::Handle::from_address(task).destroy();
 }
 
 void TaskScheduler::Stop(TaskHandle handle) {
-  if (handle.serial == 0 || handle.index >= slots_.size()) return;
-  Slot& s = slots_[handle.index];
+  if (handle.serial == 0 || handle.index >= slotCount_) return;
+  Slot& s = At(handle.index);
   if (s.serial != handle.serial || s.stopped) return;
   if (s.running) {
     s.stopped = true;  // freed when its step returns
@@ -144,36 +175,61 @@ void TaskScheduler::Stop(TaskHandle handle) {
 void TaskScheduler::StopAll(Script& owner) {
   // Copy: stopping edits the owner's list.
   const std::vector<std::uint32_t> tasks = owner.tasks_;
-  for (std::uint32_t index : tasks) Stop(TaskHandle{index, slots_[index].serial});
+  for (std::uint32_t index : tasks) Stop(TaskHandle{index, At(index).serial});
 }
 
 bool TaskScheduler::IsRunning(TaskHandle handle) const {
-  if (handle.serial == 0 || handle.index >= slots_.size()) return false;
-  const Slot& s = slots_[handle.index];
+  if (handle.serial == 0 || handle.index >= slotCount_) return false;
+  const Slot& s = At(handle.index);
   return s.serial == handle.serial && !s.stopped;
 }
 
+bool TaskScheduler::Queued(std::uint32_t index, std::uint32_t serial) const {
+  if (index >= slotCount_) return false;
+  const Slot& s = At(index);
+  return s.serial == serial && !s.stopped;
+}
+
+void TaskScheduler::Prefetch(std::size_t ready) const {
+  // Long queues are memory bound: fetch the slots and then the tasks a few entries ahead.
+  constexpr std::size_t kTaskAhead = 8, kSlotAhead = 16;
+  const std::size_t mask = ring_.size() - 1;
+  if (ready > kSlotAhead) {
+    const Ready& r = ring_[(ringHead_ + kSlotAhead) & mask];
+    if (r.index < slotCount_) __builtin_prefetch(&At(r.index));
+  }
+  if (ready > kTaskAhead) {
+    const Ready& r = ring_[(ringHead_ + kTaskAhead) & mask];
+    if (r.index < slotCount_ && At(r.index).task) __builtin_prefetch(At(r.index).task);
+  }
+}
+
 void TaskScheduler::ResumeDue(double now) {
-  current_.clear();
-  current_.swap(nextFrame_);  // waits begun during this pass belong to the next frame
+  const long frame = Time::FrameCount();
+  frame_ = frame;
+  // Next-frame waits begun in an earlier frame: a prefix of the ring. Waits begun during this
+  // frame, before or during this pass, belong to the next frame.
+  std::size_t ready = 0;
+  for (std::size_t r = 0; r < runs_.size() && runs_[r].frame < frame; ++r)
+    ready += runs_[r].count;
   dueTimed_.clear();
   while (!timed_.empty() && timed_.front().due <= now + kDueEpsilon) {
-    std::pop_heap(timed_.begin(), timed_.end(), Later<Entry>);
+    std::pop_heap(timed_.begin(), timed_.end(), Later<Timed>);
     dueTimed_.push_back(timed_.back());
     timed_.pop_back();
   }
-  // Both lists are sorted by (due, seq): merge them.
-  std::size_t i = 0, j = 0;
-  while (i < current_.size() || j < dueTimed_.size()) {
-    Entry e;
-    if (j >= dueTimed_.size() ||
-        (i < current_.size() && !Later(current_[i], dueTimed_[j]))) {
-      e = current_[i++];
+  // Merge by due time. On a tie the timed wait goes first: it began at an earlier game time
+  // than the next-frame waits of that moment.
+  std::size_t j = 0;
+  while (ready > 0 || j < dueTimed_.size()) {
+    if (ready > 0 && (j >= dueTimed_.size() || runs_.front().due < dueTimed_[j].due)) {
+      Prefetch(ready);
+      const Ready r = PopReady();
+      --ready;
+      if (Queued(r.index, r.serial)) Run(r.index, now);
     } else {
-      e = dueTimed_[j++];
+      const Timed& t = dueTimed_[j++];
+      if (Queued(t.index, t.serial)) Run(t.index, now);
     }
-    if (e.index < slots_.size() && slots_[e.index].serial == e.serial && !slots_[e.index].stopped)
-      Run(e.index, now);
   }
-  current_.clear();
 }

@@ -2,11 +2,19 @@
 
 #include "platform/scene/class_info.h"
 #include "platform/ui/camera.h"
+#include "platform/ui/light.h"
+#include "platform/ui/mesh_renderer.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/world_sprite.h"
 
 void RegisterUiClasses() {
   ClassRegistry::Register<Camera>();
   ClassRegistry::Register<TextLabel>();
   ClassRegistry::Register<UiImage>();
+  ClassRegistry::Register<UiRect>();
+  ClassRegistry::Register<WorldSprite>();
+  ClassRegistry::Register<MeshRenderer>();
+  ClassRegistry::Register<Light>();
 }

@@ -11,5 +11,6 @@ void UiImage::SetFillAmount(float amount) {
 void UiImage::DescribeFields(FieldTableBuilder<UiImage>& b) {
   b.Field("sprite", &UiImage::sprite)
       .Field("color", &UiImage::color)
-      .Field("fillAmount", &UiImage::fillAmount_);
+      .Field("fillAmount", &UiImage::fillAmount_)
+      .Field("material", &UiImage::material);
 }

@@ -1,0 +1,13 @@
+#pragma once
+// Counts the heap use of this benchmark binary: the global operator new and delete are replaced
+// so that every allocation is counted and its bytes are tracked while it lives.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace alloc_counter {
+// Allocations made since the program started.
+std::uint64_t Allocations();
+// Bytes requested by the allocations still alive.
+std::int64_t LiveBytes();
+}  // namespace alloc_counter

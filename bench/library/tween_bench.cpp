@@ -1,0 +1,147 @@
+// Running tweens per frame against a plain loop doing the same writes, the heap they hold, the
+// allocations they make per frame, and the cost of one facade call.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "bench/library/alloc_counter.h"
+#include "library/quento.h"
+#include "library/task_host.h"
+#include "platform/core/log.h"
+#include "platform/scene/engine.h"
+
+namespace {
+
+using QuentoUtilities::Quento;
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Long enough that no tween ends while a benchmark runs.
+constexpr float kLongDuration = 1.0e6f;
+
+// A headless engine with `n` root nodes, one frame in so that the frame time is set.
+struct World {
+  explicit World(int n) {
+    Log::SetSink([](const LogEntry&) {});
+    engine = std::make_unique<Engine>();
+    nodes.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      SceneNode& node = engine->CreateNode("N");
+      node.SetPosition(Vec3(static_cast<float>(i), 0, 0));
+      nodes.push_back(&node);
+    }
+    engine->Frame(kFrame);
+    TaskHost::Instance();
+  }
+  std::unique_ptr<Engine> engine;
+  std::vector<SceneNode*> nodes;
+};
+
+void PerTweenCounters(benchmark::State& state, int n, std::int64_t heapBefore,
+                      std::int64_t heapRunning, std::uint64_t allocsInLoop) {
+  state.counters["ns_per_tween"] = benchmark::Counter(
+      static_cast<double>(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                         benchmark::Counter::kInvert);
+  state.counters["heap_B_per_tween"] =
+      static_cast<double>(heapRunning - heapBefore) / static_cast<double>(n);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocsInLoop) / static_cast<double>(state.iterations());
+}
+
+// Runs frames of `world` with the tweens that `start` puts on each node.
+template <class Start>
+void RunTweens(benchmark::State& state, Start start) {
+  const int n = static_cast<int>(state.range(0));
+  World world(n);
+  const std::int64_t before = alloc_counter::LiveBytes();
+  for (SceneNode* node : world.nodes) start(node);
+  // A few frames so that the scheduler's queues reach their running size.
+  for (int i = 0; i < 4; ++i) world.engine->Frame(kFrame);
+  const std::int64_t running = alloc_counter::LiveBytes();
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    const std::uint64_t a = alloc_counter::Allocations();
+    world.engine->Frame(kFrame);
+    allocs += alloc_counter::Allocations() - a;
+  }
+  PerTweenCounters(state, n, before, running, allocs);
+  if (TaskHost::Instance()->TaskCount() != static_cast<std::size_t>(n))
+    state.SkipWithError("a tween ended during the run");
+}
+
+void BM_PositionTweens(benchmark::State& state) {
+  RunTweens(state, [](SceneNode* node) {
+    Quento::Position(node, node->Position() + Vec3(0, 10, 0), kLongDuration);
+  });
+}
+
+// The same positions written by hand into the same nodes, once per frame.
+void BM_PlainLerpLoop(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world(n);
+  struct Lerp {
+    SceneNode* node;
+    Vec3 start, end;
+    float t;
+  };
+  std::vector<Lerp> lerps;
+  lerps.reserve(world.nodes.size());
+  for (SceneNode* node : world.nodes)
+    lerps.push_back({node, node->Position(), node->Position() + Vec3(0, 10, 0), 0.0f});
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    const std::uint64_t a = alloc_counter::Allocations();
+    for (Lerp& l : lerps) {
+      l.t = std::min(l.t + kFrame / kLongDuration, 1.0f);
+      l.node->SetPosition(Vec3::Lerp(l.start, l.end, l.t));
+    }
+    benchmark::ClobberMemory();
+    allocs += alloc_counter::Allocations() - a;
+  }
+  state.counters["ns_per_tween"] = benchmark::Counter(
+      static_cast<double>(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
+                                         benchmark::Counter::kInvert);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+
+void BM_BounceTweens(benchmark::State& state) {
+  RunTweens(state, [](SceneNode* node) {
+    Quento::Bounce(node, Vec3(2, 2, 2), kLongDuration, kLongDuration);
+  });
+}
+
+void BM_ShakingTweens(benchmark::State& state) {
+  RunTweens(state, [](SceneNode* node) {
+    Quento::Shaking(node, Vec3(1, 1, 1), 0.8f, 5, kLongDuration);
+  });
+}
+
+// One facade call: build the operation, start its task on the host, run its first step.
+void BM_FacadeCall(benchmark::State& state) {
+  constexpr int kBatch = 1000;
+  World world(kBatch);
+  std::uint64_t allocs = 0;
+  for (auto _ : state) {
+    const std::uint64_t a = alloc_counter::Allocations();
+    for (SceneNode* node : world.nodes) Quento::Position(node, Vec3(0, 10, 0), 0.5f);
+    allocs += alloc_counter::Allocations() - a;
+    state.PauseTiming();
+    TaskHost::StopAll();
+    state.ResumeTiming();
+  }
+  state.counters["ns_per_call"] = benchmark::Counter(
+      kBatch * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["allocs_per_call"] =
+      static_cast<double>(allocs) / static_cast<double>(state.iterations() * kBatch);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PositionTweens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainLerpLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BounceTweens)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShakingTweens)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FacadeCall)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,44 @@
+#pragma once
+// A tween of a plain float delivered to a callback at every step.
+
+#include "library/quento_operation.h"
+#include "library/tween_task.h"
+#include "platform/core/mathf.h"
+
+namespace QuentoUtilities::Float {
+
+// Calls `callback` with lerp(startValue, endValue, t) at every step; at the end only
+// OnComplete is called (the last value delivered is the one at t = 1).
+class Interpolation final : public IQuentoOperation {
+ public:
+  Interpolation(float _startValue, float _endValue, float _duration, float _delay,
+                FloatCallback _callback, Callback _onComplete = {})
+      : startValue(_startValue),
+        OnComplete(std::move(_onComplete)),
+        callback(std::move(_callback)),
+        endValue(_endValue),
+        duration(_duration),
+        delay(_delay) {}
+  std::unique_ptr<SteppedTask> Execute() override { return detail::MakeTweenTask(*this); }
+
+  float startValue;
+
+ private:
+  friend class detail::TweenTask<Interpolation>;
+  static constexpr bool kTestsTargetAtStart = false;
+  float Interpolate(float t) const { return startValue + (endValue - startValue) * Mathf::Clamp01(t); }
+  bool WriteStep(float v) {
+    if (callback) callback(v);
+    return true;
+  }
+  bool WriteEnd() { return true; }
+  bool Alive() const { return true; }
+
+  StoredCallback OnComplete;
+  FloatCallback callback;
+  float endValue;
+  float duration;
+  float delay;
+};
+
+}  // namespace QuentoUtilities::Float

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the library's scene classes (TaskHost, LightParameter) for scene files.
+
+void RegisterLibraryClasses();
