@@ -1,0 +1,54 @@
+#include "platform/nav/nav_agent.h"
+
+#include "platform/nav/nav_registry.h"
+#include "platform/nav/navigation_module.h"
+#include "platform/scene/scene_node.h"
+
+void NavAgent::OnAttached() {
+  NavRegistry::Add(this);
+  WantPositionFilter();
+}
+
+bool NavAgent::SetDestination(Vec3 target) {
+  if (!IsActiveAndEnabled()) return false;
+  destination_ = target;
+  hasDestination_ = true;
+  destinationChanged_ = true;
+  arrived_ = false;
+  return true;
+}
+
+void NavAgent::ResetPath() {
+  hasDestination_ = false;
+  destinationChanged_ = true;
+  arrived_ = false;
+  velocity_ = {};
+}
+
+void NavAgent::OnEnabledChanged() {
+  if (Enabled()) return;
+  ResetPath();
+  Unplace();
+}
+
+void NavAgent::Unplace() {
+  velocity_ = {};
+  if (crowdIndex_ < 0) return;
+  if (NavigationModule* nav = NavigationModule::Current()) nav->RemoveFromCrowd(*this);
+  crowdIndex_ = -1;
+}
+
+void NavAgent::FilterPositionWrite(Vec3 from, Vec3& to) {
+  (void)from;
+  if (crowdIndex_ < 0 || !IsActiveAndEnabled()) return;
+  if (NavigationModule* nav = NavigationModule::Current()) nav->SlideAgent(*this, to);
+}
+
+void NavAgent::DescribeFields(FieldTableBuilder<NavAgent>& b) {
+  b.Field("speed", &NavAgent::speed)
+      .Field("acceleration", &NavAgent::acceleration)
+      .Field("angularSpeed", &NavAgent::angularSpeed)
+      .Field("stoppingDistance", &NavAgent::stoppingDistance)
+      .Field("radius", &NavAgent::radius)
+      .Field("height", &NavAgent::height);
+}
