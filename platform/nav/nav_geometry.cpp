@@ -1,6 +1,7 @@
 #include "platform/nav/nav_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/scene/scene_node.h"
 
@@ -28,7 +29,7 @@ NavBox MakeNavBox(std::uint64_t id, const SceneNode& node, Vec3 center, Vec3 siz
   return box;
 }
 
-void AppendBoxTriangles(const NavBox& box, std::vector<float>& out) {
+std::array<float, 108> BoxTriangles(const NavBox& box) {
   // Faces as corner quads; each triangle is turned to face away from the box centre, which
   // holds for any rotation and for mirrored (negative) scales.
   static const int kFaces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4},
@@ -36,16 +37,53 @@ void AppendBoxTriangles(const NavBox& box, std::vector<float>& out) {
   Vec3 centre;
   for (const Vec3& c : box.corners) centre += c;
   centre = centre / 8.0f;
+  std::array<float, 108> out{};
+  std::size_t n = 0;
   auto emit = [&](Vec3 a, Vec3 b, Vec3 c) {
-    const Vec3 n = Vec3::Cross(b - a, c - a);
-    if (Vec3::Dot(n, (a + b + c) / 3.0f - centre) < 0.0f) std::swap(b, c);
-    for (const Vec3& v : {a, b, c}) out.insert(out.end(), {v.x, v.y, v.z});
+    const Vec3 normal = Vec3::Cross(b - a, c - a);
+    if (Vec3::Dot(normal, (a + b + c) / 3.0f - centre) < 0.0f) std::swap(b, c);
+    for (const Vec3& v : {a, b, c}) {
+      out[n++] = v.x;
+      out[n++] = v.y;
+      out[n++] = v.z;
+    }
   };
   for (const auto& f : kFaces) {
     const auto& k = box.corners;
     emit(k[static_cast<std::size_t>(f[0])], k[static_cast<std::size_t>(f[1])], k[static_cast<std::size_t>(f[2])]);
     emit(k[static_cast<std::size_t>(f[0])], k[static_cast<std::size_t>(f[2])], k[static_cast<std::size_t>(f[3])]);
   }
+  return out;
+}
+
+void AppendBoxTriangles(const NavBox& box, std::vector<float>& out) {
+  const auto tris = BoxTriangles(box);
+  out.insert(out.end(), tris.begin(), tris.end());
+}
+
+bool BoxSurfaceHeight(const NavBox& box, float x, float z, float maxSlope, float nearY, float& y) {
+  const Vec3 lo = box.Min(), hi = box.Max();
+  if (x < lo.x || x > hi.x || z < lo.z || z > hi.z) return false;
+  const float minNormalY = std::cos(maxSlope * Mathf::kDeg2Rad);
+  const auto tris = BoxTriangles(box);
+  bool found = false;
+  for (std::size_t t = 0; t < 12; ++t) {
+    const float* v = &tris[t * 9];
+    const Vec3 a{v[0], v[1], v[2]}, b{v[3], v[4], v[5]}, c{v[6], v[7], v[8]};
+    const Vec3 normal = Vec3::Cross(b - a, c - a).Normalized();
+    if (normal.y < minNormalY) continue;
+    // Barycentric coordinates of (x, z) in the triangle seen from above.
+    const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+    if (std::fabs(d) < 1e-12f) continue;
+    const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+    const float w = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+    const float eps = -1e-5f;
+    if (u < eps || w < eps || u + w > 1.0f - eps) continue;
+    const float h = u * a.y + w * b.y + (1.0f - u - w) * c.y;
+    if (!found || std::fabs(h - nearY) < std::fabs(y - nearY)) y = h;
+    found = true;
+  }
+  return found;
 }
 
 std::vector<float> FootprintHull(const NavBox& box) {

@@ -24,8 +24,13 @@ struct NavBox {
 // The box `size` centred at `center` in the local space of `node`, in world space.
 NavBox MakeNavBox(std::uint64_t id, const SceneNode& node, Vec3 center, Vec3 size);
 
-// Twelve outward-facing triangles of a box, appended as vertex triples (x, y, z) x 3.
+// Twelve outward-facing triangles of a box as vertex triples (x, y, z) x 3.
+std::array<float, 108> BoxTriangles(const NavBox& box);
 void AppendBoxTriangles(const NavBox& box, std::vector<float>& out);
+
+// Height of the upward-facing surface of `box` (no steeper than `maxSlope` degrees) under the
+// point (x, z) that lies nearest to `nearY`; false when no such surface is above or below it.
+bool BoxSurfaceHeight(const NavBox& box, float x, float z, float maxSlope, float nearY, float& y);
 
 // Convex hull of the box corners seen from above, as (x, 0, z) vertex triples, counter-clockwise.
 std::vector<float> FootprintHull(const NavBox& box);

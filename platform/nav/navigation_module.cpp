@@ -116,13 +116,29 @@ struct NavigationModule::Impl {
     dtFreeNavMesh(mesh);
   }
 
+  // The walkable surface's own height under a mesh point. Detour's heights sit up to one cell
+  // above the surface; the shapes the mesh was built from give the exact one.
+  void TrueHeight(dtPolyRef ref, float* p) const {
+    float h = p[1];
+    if (ref) query->getPolyHeight(ref, p, &h);
+    const float nearY = h - s.cellHeight;
+    float best = nearY, y = 0.0f;
+    bool found = false;
+    for (const auto& [id, box] : walkables) {
+      if (!BoxSurfaceHeight(box, p[0], p[2], s.maxSlope, nearY, y)) continue;
+      if (std::fabs(y - nearY) > 2.0f * s.cellHeight + s.maxClimb) continue;
+      if (!found || std::fabs(y - nearY) < std::fabs(best - nearY)) best = y;
+      found = true;
+    }
+    p[1] = best;
+  }
+
   bool Nearest(Vec3 p, float reach, dtPolyRef& ref, float* out) const {
     const float pos[3] = {p.x, p.y, p.z};
     const float ext[3] = {reach, reach, reach};
     ref = 0;
     if (dtStatusFailed(query->findNearestPoly(pos, ext, &filter, &ref, out)) || ref == 0) return false;
-    float h = 0.0f;
-    if (dtStatusSucceed(query->getPolyHeight(ref, out, &h))) out[1] = h;
+    TrueHeight(ref, out);
     const float dx = out[0] - pos[0], dy = out[1] - pos[1], dz = out[2] - pos[2];
     return dx * dx + dy * dy + dz * dz <= reach * reach;
   }
@@ -234,9 +250,8 @@ struct NavigationModule::Impl {
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                    DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = 3;
-    p.separationWeight = 2.0f;
     return p;
   }
 
@@ -353,8 +368,7 @@ struct NavigationModule::Impl {
         Stop(*ag);
       }
       a->velocity_ = (moving && !a->arrived_) ? ToVec(ag->vel) : Vec3{};
-      float h = 0.0f;
-      if (dtStatusSucceed(query->getPolyHeight(ag->corridor.getFirstPoly(), ag->npos, &h))) ag->npos[1] = h;
+      TrueHeight(ag->corridor.getFirstPoly(), ag->npos);
       a->placedPosition_ = ToVec(ag->npos);
       SceneNode& node = a->Node();
       node.SetPositionUnfiltered(a->placedPosition_);
@@ -416,8 +430,7 @@ NavPath NavigationModule::FindPath(Vec3 from, Vec3 to) const {
   m.query->findStraightPath(start, goal, polys, npolys, corners, nullptr, cornerRefs, &ncorners, kMaxPathPolys);
   for (int i = 0; i < ncorners; ++i) {
     float* c = &corners[i * 3];
-    float h = 0.0f;
-    if (cornerRefs[i] && dtStatusSucceed(m.query->getPolyHeight(cornerRefs[i], c, &h))) c[1] = h;
+    m.TrueHeight(cornerRefs[i], c);
     path.corners.push_back(ToVec(c));
   }
   path.complete = polys[npolys - 1] == endRef;
@@ -440,8 +453,7 @@ void NavigationModule::SlideAgent(NavAgent& agent, Vec3& to) {
   ag->corridor.movePosition(target, m.query, &m.filter);
   float pos[3];
   dtVcopy(pos, ag->corridor.getPos());
-  float h = 0.0f;
-  if (dtStatusSucceed(m.query->getPolyHeight(ag->corridor.getFirstPoly(), pos, &h))) pos[1] = h;
+  m.TrueHeight(ag->corridor.getFirstPoly(), pos);
   dtVcopy(ag->npos, pos);
   to = ToVec(pos);
   agent.placedPosition_ = to;
