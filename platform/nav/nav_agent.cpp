@@ -11,10 +11,13 @@ void NavAgent::OnAttached() {
 
 bool NavAgent::SetDestination(Vec3 target) {
   if (!IsActiveAndEnabled()) return false;
+  // The same destination again (a script that re-sets it every frame) keeps the current path.
+  if (hasDestination_ && target == destination_) return true;
   destination_ = target;
   hasDestination_ = true;
   destinationChanged_ = true;
   arrived_ = false;
+  stalled_ = false;
   return true;
 }
 
@@ -22,6 +25,7 @@ void NavAgent::ResetPath() {
   hasDestination_ = false;
   destinationChanged_ = true;
   arrived_ = false;
+  stalled_ = false;
   velocity_ = {};
 }
 

@@ -11,6 +11,8 @@
 // - A direct world-position write to the node of a placed agent slides along the mesh inside
 //   the write, so the writer reads back the slid position.
 // - An agent without a destination (or arrived) is never pushed by the crowd; others avoid it.
+// - A destination it cannot reach takes it to the nearest reachable point, where it waits; every
+//   change of the mesh plans the path again (a hidden "Blok" lets it through).
 
 #include "platform/core/vec3.h"
 #include "platform/scene/component.h"
@@ -59,6 +61,8 @@ class NavAgent : public Component {
   bool destinationChanged_ = false;
   bool arrived_ = false;
   bool targetValid_ = false;  // the destination lies on the mesh
+  bool stalled_ = false;      // at the end of a path that cannot reach the destination
+  Vec3 target_;               // the destination's point on the mesh
   int crowdIndex_ = -1;
   Vec3 placedPosition_;  // node position the module last wrote or accepted
 };

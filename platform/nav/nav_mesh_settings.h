@@ -2,7 +2,7 @@
 // How the navigation mesh is built and how many agents it serves.
 
 struct NavMeshSettings {
-  float cellSize = 0.2f;     // horizontal voxel size, units
+  float cellSize = 0.25f;    // horizontal voxel size, units
   float cellHeight = 0.1f;   // vertical voxel size, units
   int tileCells = 48;        // tile width in cells; obstacle changes rebuild only the tiles they touch
   float agentRadius = 0.5f;  // the mesh keeps this far from walls and obstacles

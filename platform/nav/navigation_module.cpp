@@ -179,13 +179,14 @@ struct NavigationModule::Impl {
       if (!after.count(id)) dirty.push_back(RectOf(box));
   }
 
-  void Update() {
+  // True when the mesh changed.
+  bool Update() {
     std::unordered_map<std::uint64_t, NavBox> w, o;
     Snapshot(w, o);
     std::vector<NavRect> dirty;
     Diff(walkables, w, dirty);
     Diff(obstacles, o, dirty);
-    if (dirty.empty()) return;
+    if (dirty.empty()) return false;
     const auto start = std::chrono::steady_clock::now();
     walkables = std::move(w);
     obstacles = std::move(o);
@@ -239,6 +240,7 @@ struct NavigationModule::Impl {
     stats.tilesTotal = static_cast<int>(tiles.size());
     stats.lastUpdateMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return true;
   }
 
   dtCrowdAgentParams ParamsOf(const NavAgent& a) const {
@@ -287,6 +289,8 @@ struct NavigationModule::Impl {
   void Retarget(NavAgent& a) {
     a.destinationChanged_ = false;
     a.targetValid_ = false;
+    a.stalled_ = false;
+    a.arrived_ = false;
     if (!a.hasDestination_) {
       crowd->resetMoveTarget(a.crowdIndex_);
       return;
@@ -298,6 +302,7 @@ struct NavigationModule::Impl {
       return;
     }
     a.targetValid_ = true;
+    a.target_ = ToVec(target);
     const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex_);
     if (Distance2D(ag->npos, target) <= Tolerance(a)) {
       a.arrived_ = true;
@@ -313,8 +318,11 @@ struct NavigationModule::Impl {
     dtVset(ag.nvel, 0, 0, 0);
   }
 
+  // Agents that stand still: no destination, arrived, stalled or with a destination off the mesh.
+  static bool Still(const NavAgent& a) { return !a.hasDestination_ || a.arrived_ || a.stalled_ || !a.targetValid_; }
+
   void Step(float dt) {
-    Update();
+    const bool meshChanged = Update();
     // Agents that went away, were disabled or whose node went inactive leave the crowd.
     for (std::size_t i = 0; i < slots.size(); ++i) {
       if (slots[i].Id() == 0) continue;
@@ -338,11 +346,12 @@ struct NavigationModule::Impl {
         if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID || moved) a->Unplace();
       }
       if (a->crowdIndex_ < 0 && !Place(*a)) continue;
+      if (meshChanged && a->hasDestination_) a->destinationChanged_ = true;
       const dtCrowdAgentParams params = ParamsOf(*a);
       crowd->updateAgentParameters(a->crowdIndex_, &params);
       if (a->destinationChanged_) Retarget(*a);
       placed.push_back(a);
-      if (!a->hasDestination_ || a->arrived_ || !a->targetValid_)
+      if (Still(*a))
         held.emplace_back(a, ToVec(crowd->getAgent(a->crowdIndex_)->npos));
     }
     if (placed.empty()) return;
@@ -361,13 +370,18 @@ struct NavigationModule::Impl {
         a->Unplace();
         continue;
       }
-      const bool moving = a->hasDestination_ && !a->arrived_ && a->targetValid_;
+      const bool moving = !Still(*a);
       if (moving && RemainingDistance(*ag) <= Tolerance(*a)) {
-        a->arrived_ = true;
+        // The end of the path: the destination, or the nearest point to it that can be reached.
+        const float target[3] = {a->target_.x, a->target_.y, a->target_.z};
+        if (Distance2D(ag->npos, target) <= Tolerance(*a) + kArriveEpsilon)
+          a->arrived_ = true;
+        else
+          a->stalled_ = true;
         crowd->resetMoveTarget(a->crowdIndex_);
         Stop(*ag);
       }
-      a->velocity_ = (moving && !a->arrived_) ? ToVec(ag->vel) : Vec3{};
+      a->velocity_ = Still(*a) ? Vec3{} : ToVec(ag->vel);
       TrueHeight(ag->corridor.getFirstPoly(), ag->npos);
       a->placedPosition_ = ToVec(ag->npos);
       SceneNode& node = a->Node();
@@ -398,7 +412,11 @@ NavigationModule* NavigationModule::Current() {
   return e ? e->Module<NavigationModule>() : nullptr;
 }
 
-void NavigationModule::UpdateMesh() { impl_->Update(); }
+void NavigationModule::UpdateMesh() {
+  if (!impl_->Update()) return;
+  for (const auto& ref : NavRegistry::Agents())
+    if (ref->hasDestination_) ref->destinationChanged_ = true;
+}
 
 bool NavigationModule::HasMesh() const { return !impl_->tiles.empty(); }
 

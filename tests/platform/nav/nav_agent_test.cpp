@@ -88,7 +88,7 @@ TEST_F(Agents, SnapsToTheMeshWithinTwoUnitsAtTheNextStep) {
   };
   const Case cases[] = {
       {"above the ground", {1, 1.5f, 2}, true, {1, 0, 2}},
-      {"beside the edge", {10.9f, 0, 0}, true, {9.4f, 0, 0}},
+      {"beside the edge", {10.9f, 0, 0}, true, {9.5f, 0, 0}},  // edge less the agent radius
       {"too far", {0, 3, 0}, false, {0, 3, 0}},
   };
   Ground("ground", {0, 0, 0}, {20, 1, 20});
@@ -98,9 +98,9 @@ TEST_F(Agents, SnapsToTheMeshWithinTwoUnitsAtTheNextStep) {
     EXPECT_FALSE(a.IsOnNavMesh());
     world.Step();
     EXPECT_EQ(a.IsOnNavMesh(), c.placed);
-    EXPECT_NEAR(a.Node().Position().x, c.after.x, 0.1f);
-    EXPECT_NEAR(a.Node().Position().y, c.after.y, 0.1f);
-    EXPECT_NEAR(a.Node().Position().z, c.after.z, 0.1f);
+    EXPECT_NEAR(a.Node().Position().x, c.after.x, 0.15f);
+    EXPECT_NEAR(a.Node().Position().y, c.after.y, 1e-4f);
+    EXPECT_NEAR(a.Node().Position().z, c.after.z, 0.15f);
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(Agents, EnabledBeforeAMeshExistsConstrainsNothingUntilPlaced) {
   world.Step();
   EXPECT_TRUE(a.IsOnNavMesh());
   a.Node().SetPosition({40, 0, 0});  // off the mesh now: slides to its edge
-  EXPECT_NEAR(a.Node().Position().x, 34.4f, 0.15f);
+  EXPECT_NEAR(a.Node().Position().x, 34.5f, 0.15f);
 }
 
 // Walks its node by direct world-position writes in the physics step, like the joystick movement.
@@ -147,7 +147,7 @@ TEST_F(Agents, DirectlyMovedAgentIsKeptOffABlockedBridge) {
   EXPECT_GT(a.Node().Position().z, -2.0f);  // it did walk onto the bridge up to the block
   // The script read back the slid position inside its own write.
   for (Vec3 p : walker.readBack) EXPECT_LT(p.z, -0.5f);
-  EXPECT_NEAR(a.Node().Position().y, 0.0f, 0.1f);
+  EXPECT_NEAR(a.Node().Position().y, 0.0f, 1e-4f);
 
   // Walking sideways into the water: the mesh edge holds it.
   walker.velocity = {4, 0, 0};

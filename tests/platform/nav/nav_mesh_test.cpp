@@ -11,7 +11,7 @@ TEST_F(NavMesh, BuiltInTheNavigationStepFromActiveWalkables) {
   ASSERT_TRUE(nav.HasMesh());
   const auto p = nav.SamplePosition({3, 1, 3}, 2.0f);
   ASSERT_TRUE(p.has_value());
-  EXPECT_NEAR(p->y, 0.0f, 0.1f);
+  EXPECT_NEAR(p->y, 0.0f, 1e-4f);
   // The mesh keeps the agent radius from the edge.
   EXPECT_FALSE(nav.SamplePosition({9.9f, 0, 0}, 0.2f).has_value());
 
@@ -64,7 +64,7 @@ TEST_F(NavMesh, PathGoesAroundAnObstacleUntilItIsHidden) {
   const NavPath straight = nav.FindPath(from, to);
   ASSERT_TRUE(straight.complete);
   EXPECT_EQ(straight.corners.size(), 2u);
-  EXPECT_NEAR(straight.corners.front().y, 0.0f, 0.05f);  // true surface height
+  EXPECT_NEAR(straight.corners.front().y, 0.0f, 1e-4f);  // true surface height
 }
 
 TEST_F(NavMesh, ObstacleChangeRebuildsOnlyNearbyTiles) {
@@ -93,6 +93,25 @@ TEST_F(NavMesh, RotatedAndScaledShapesCount) {
   // Euler y 45 turns the obstacle's length along (1, 0, -1).
   EXPECT_FALSE(nav.SamplePosition({1, 0, -1}, 0.3f).has_value());
   EXPECT_TRUE(nav.SamplePosition({1, 0, 1}, 0.3f).has_value());
+}
+
+TEST_F(NavMesh, HeightsAreTheSurfacesOwnOnARamp) {
+  Ground("ground", {0, 0, 0}, {20, 1, 20});
+  // A ramp rising 20 degrees towards +z, its top face through (0, 1, 4).
+  SceneNode& ramp = world.engine().CreateNode("ramp");
+  ramp.AddComponent<BoxCollider>().SetSize({4, 0.2f, 8});
+  ramp.AddComponent<NavWalkable>();
+  ramp.SetEulerAngles({-20, 0, 0});
+  const Vec3 up = ramp.Up();
+  ramp.SetPosition(Vec3{0, 1, 4} - up * 0.1f);
+  world.Step();
+  const float slope = std::tan(20.0f * Mathf::kDeg2Rad);
+  for (float dz : {-1.0f, 0.0f, 1.5f}) {
+    SCOPED_TRACE(dz);
+    const auto p = nav.SamplePosition({0, 1 + dz * slope + 0.3f, 4 + dz}, 0.5f);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->y, 1 + (p->z - 4) * slope, 1e-3f);
+  }
 }
 
 }  // namespace
