@@ -1,5 +1,9 @@
 #include "platform/nav/nav_agent.h"
 
+#include <cmath>
+
+#include "platform/core/log.h"
+
 #include "platform/nav/nav_registry.h"
 #include "platform/nav/navigation_module.h"
 #include "platform/scene/scene_node.h"
@@ -11,6 +15,10 @@ void NavAgent::OnAttached() {
 
 bool NavAgent::SetDestination(Vec3 target) {
   if (!IsActiveAndEnabled()) return false;
+  if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
+    Log::Error("NavAgent on \"" + Node().Name() + "\": destination is not finite; ignored");
+    return false;
+  }
   // The same destination again (a script that re-sets it every frame) keeps the current path.
   if (hasDestination_ && target == destination_) return true;
   destination_ = target;
@@ -43,8 +51,12 @@ void NavAgent::Unplace() {
 }
 
 void NavAgent::FilterPositionWrite(Vec3 from, Vec3& to) {
-  (void)from;
   if (crowdIndex_ < 0 || !IsActiveAndEnabled()) return;
+  if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(to.z)) {
+    Log::Error("NavAgent on \"" + Node().Name() + "\": position is not finite; kept where it was");
+    to = from;
+    return;
+  }
   if (NavigationModule* nav = NavigationModule::Current()) nav->SlideAgent(*this, to);
 }
 

@@ -75,6 +75,16 @@ float RemainingDistance(const dtCrowdAgent& ag) {
 }
 
 Vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
+
+// Coordinates beyond this are refused: tile indices must fit and Recast's grids stay small.
+constexpr float kWorldLimit = 1.0e5f;
+
+bool Usable(const NavBox& box) {
+  for (const Vec3& c : box.corners)
+    if (!(std::fabs(c.x) < kWorldLimit && std::fabs(c.y) < kWorldLimit && std::fabs(c.z) < kWorldLimit))
+      return false;
+  return true;
+}
 }  // namespace
 
 struct NavigationModule::Impl {
@@ -88,6 +98,7 @@ struct NavigationModule::Impl {
   std::set<TileKey> tiles;
   std::vector<Ref<NavAgent>> slots;
   std::unordered_set<std::uint64_t> warnedNoCollider;
+  std::unordered_set<std::uint64_t> warnedBadShape;
   bool warnedTiles = false;
   bool warnedAgents = false;
   NavBuildStats stats;
@@ -134,9 +145,12 @@ struct NavigationModule::Impl {
   }
 
   bool Nearest(Vec3 p, float reach, dtPolyRef& ref, float* out) const {
+    ref = 0;
+    if (!(std::fabs(p.x) < kWorldLimit && std::fabs(p.y) < kWorldLimit && std::fabs(p.z) < kWorldLimit) ||
+        !(reach > 0.0f))
+      return false;
     const float pos[3] = {p.x, p.y, p.z};
     const float ext[3] = {reach, reach, reach};
-    ref = 0;
     if (dtStatusFailed(query->findNearestPoly(pos, ext, &filter, &ref, out)) || ref == 0) return false;
     TrueHeight(ref, out);
     const float dx = out[0] - pos[0], dy = out[1] - pos[1], dz = out[2] - pos[2];
@@ -152,7 +166,7 @@ struct NavigationModule::Impl {
       for (Collider* c : w->Node().GetComponents<Collider>()) {
         any = true;
         if (!c->Enabled() || c->IsTrigger()) continue;
-        outWalkables.emplace(c->ObjectId(), ColliderBox(*c));
+        Keep(ColliderBox(*c), w->Node(), outWalkables);
       }
       if (!any && warnedNoCollider.insert(w->ObjectId()).second)
         Log::Warning("NavWalkable on \"" + w->Node().Name() + "\" has no collider; it adds nothing");
@@ -160,7 +174,17 @@ struct NavigationModule::Impl {
     for (const auto& ref : NavRegistry::Obstacles()) {
       NavObstacle* o = ref.Get();
       if (!o->IsActiveAndEnabled()) continue;
-      outObstacles.emplace(o->ObjectId(), MakeNavBox(o->ObjectId(), o->Node(), o->center, o->size));
+      Keep(MakeNavBox(o->ObjectId(), o->Node(), o->center, o->size), o->Node(), outObstacles);
+    }
+  }
+
+  // Adds a shape, or leaves it out with one error when its coordinates are not usable.
+  void Keep(const NavBox& box, const SceneNode& node, std::unordered_map<std::uint64_t, NavBox>& out) {
+    if (Usable(box)) {
+      out.emplace(box.id, box);
+    } else if (warnedBadShape.insert(box.id).second) {
+      Log::Error("Navigation: the shape on \"" + node.Name() +
+                 "\" is not finite or lies too far from the origin; left out of the mesh");
     }
   }
 

@@ -95,6 +95,34 @@ TEST_F(NavMesh, RotatedAndScaledShapesCount) {
   EXPECT_TRUE(nav.SamplePosition({1, 0, 1}, 0.3f).has_value());
 }
 
+TEST_F(NavMesh, UnusableShapesAreLeftOutWithOneError) {
+  Ground("ground", {0, 0, 0}, {20, 1, 20});
+  Ground("far", {1e9f, 0, 0}, {10, 1, 10});
+  Ground("nan", {std::nanf(""), 0, 0}, {10, 1, 10});
+  Obstacle("huge", {0, 0, 0}, {1e8f, 1, 1});
+  world.Steps(3);
+  EXPECT_TRUE(nav.SamplePosition({0, 0, 5}, 0.3f).has_value());
+  for (const char* name : {"far", "nan", "huge"})
+    EXPECT_EQ(world.log.CountContaining(LogLevel::Error, std::string("shape on \"") + name + "\" is not finite"), 1)
+        << name;
+
+  NavAgent& a = Agent("enemy", {0, 0, 0});
+  world.Step();
+  EXPECT_FALSE(a.SetDestination({std::nanf(""), 0, 0}));
+  EXPECT_EQ(world.log.Count(LogLevel::Error, "NavAgent on \"enemy\": destination is not finite; ignored"), 1);
+  world.Step();
+  EXPECT_EQ(a.Node().Position(), (Vec3{0, 0, 0}));
+  a.Node().SetPosition({0, std::nanf(""), 0});
+  EXPECT_EQ(a.Node().Position(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(world.log.CountContaining(LogLevel::Error, "position is not finite; kept where it was"), 1);
+
+  NavAgent& lost = Agent("lost", {std::nanf(""), 0, 0});
+  world.Step();
+  EXPECT_FALSE(lost.IsOnNavMesh());
+  EXPECT_FALSE(nav.SamplePosition({std::nanf(""), 0, 0}, 2.0f).has_value());
+  EXPECT_TRUE(nav.FindPath({0, 0, 0}, {std::nanf(""), 0, 0}).corners.empty());
+}
+
 TEST_F(NavMesh, HeightsAreTheSurfacesOwnOnARamp) {
   Ground("ground", {0, 0, 0}, {20, 1, 20});
   // A ramp rising 20 degrees towards +z, its top face through (0, 1, 4).
