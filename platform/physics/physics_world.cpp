@@ -60,40 +60,45 @@ namespace physics_detail {
 
 struct BodyState;
 
-struct ColliderState {
-  Collider* collider = nullptr;
-  std::uint32_t order = 0;  // creation sequence
-  std::size_t index = 0;    // slot in Impl::colliders
-  btCollisionObject object;  // in the contact world
-  std::unique_ptr<btCollisionShape> shape;
+// One collider's side of the world; it is its own object in the contact world, so a broadphase
+// pair leads to it without another load. The fields read for every candidate pair come first.
+struct ColliderState final : btCollisionObject {
+  // State at the latest sync.
+  bool live = false;          // enabled, active in the hierarchy, not marked for removal
+  bool trigger = false;
   ShapeKind shapeKind = ShapeKind::Box;
-  btVector3 dims{0, 0, 0};
+  std::uint32_t order = 0;    // creation sequence
+  std::uint64_t bodyId = 0;   // nearest body (0: none)
+  btVector3 dims{0, 0, 0};    // scaled: half extents, radius, or radius and cylinder height
+  btTransform pose = btTransform::getIdentity();
+
+  Collider* collider = nullptr;
+  std::size_t index = 0;      // slot in Impl::colliders
+  BodyState* body = nullptr;  // valid during one step only
+  std::unique_ptr<btCollisionShape> shape;
   std::uint64_t shapeId = 0;  // unique per built shape
   bool inContactWorld = false;
   int group = 0;
-  btTransform pose = btTransform::getIdentity();
   // Static solid copy in the dynamics world.
   std::unique_ptr<btCollisionObject> staticObject;
   bool inDynamicsWorld = false;
-
-  // State at the latest sync.
-  bool live = false;           // enabled, active in the hierarchy, not marked for removal
   // What a stand-in needs, read at the latest sync (the derived parts are gone by ~Collider).
   Vec3 nodePos, nodeScale;
   Quat nodeRot;
   Vec3 boxSize;
   float radius = 0, height = 0;
-  std::uint64_t bodyId = 0;    // nearest body (0: none)
-  BodyState* body = nullptr;   // valid during one step only
   // State at the latest contact phase.
   std::uint64_t contactBodyId = 0;
-  bool reBegin = false;        // size or centre written since the latest contact phase
+  bool reBegin = false;       // size or centre written since the latest contact phase
   int pairCount = 0;
+
+  btCollisionObject& Object() { return *this; }
 };
 
 struct BodyState {
   Rigidbody* rb = nullptr;
   std::uint64_t id = 0;
+  std::size_t index = 0;  // slot in Impl::bodies
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   bool inWorld = false;
@@ -139,6 +144,9 @@ struct PhysicsWorld::Impl {
   explicit Impl(Engine& e) : engine(e) {
     contactDispatcher = std::make_unique<btCollisionDispatcher>(&contactConfig);
     contactBroadphase = std::make_unique<btDbvtBroadphase>();
+    // Fatter leaves along the motion: moving colliders update the tree every few steps, not
+    // every step; the exact test sorts out the extra candidates.
+    contactBroadphase->setVelocityPrediction(1.0f);
     contactWorld = std::make_unique<btCollisionWorld>(contactDispatcher.get(),
                                                       contactBroadphase.get(), &contactConfig);
     dynDispatcher = std::make_unique<btCollisionDispatcher>(&dynConfig);
@@ -167,6 +175,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<ColliderState>> colliders;  // unordered; `order` sorts
   std::vector<std::unique_ptr<BodyState>> bodies;
+  std::vector<ColliderState*> movedBySimulation;  // under dynamic bodies, at the latest sync
   std::uint32_t nextOrder = 1;
   std::uint64_t nextShapeId = 1;
   std::uint64_t nextSeq = 1;
@@ -185,7 +194,7 @@ struct PhysicsWorld::Impl {
   // ---- Colliders ----
 
   void DetachCollider(ColliderState& s) {
-    if (s.inContactWorld) contactWorld->removeCollisionObject(&s.object);
+    if (s.inContactWorld) contactWorld->removeCollisionObject(&s.Object());
     s.inContactWorld = false;
     if (s.inDynamicsWorld) dynWorld->removeCollisionObject(s.staticObject.get());
     s.inDynamicsWorld = false;
@@ -194,7 +203,7 @@ struct PhysicsWorld::Impl {
   // Rebuilds the Bullet shape when the scaled dimensions changed; true when it did.
   bool UpdateShape(ColliderState& s) {
     const Collider& c = *s.collider;
-    const Vec3 sc = c.Node().LossyScale();
+    const Vec3 sc = s.nodeScale;
     const Vec3 as{std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)};
     btVector3 dims;
     switch (c.Kind()) {
@@ -248,6 +257,7 @@ struct PhysicsWorld::Impl {
   void SyncCollider(ColliderState& s) {
     Collider& c = *s.collider;
     s.live = IsLive(&c);
+    s.trigger = c.IsTrigger();
     Rigidbody* rb = s.live ? c.AttachedBody() : nullptr;
     s.bodyId = rb ? rb->ObjectId() : 0;
     s.body = rb ? rb->state_ : nullptr;
@@ -255,10 +265,11 @@ struct PhysicsWorld::Impl {
       DetachCollider(s);
       return;
     }
+    const SceneNode& node = c.Node();
+    s.nodePos = node.Position();
+    s.nodeRot = node.Rotation();
+    s.nodeScale = node.LossyScale();
     const bool reshaped = UpdateShape(s);
-    s.nodePos = c.Node().Position();
-    s.nodeRot = c.Node().Rotation();
-    s.nodeScale = c.Node().LossyScale();
     if (c.Kind() == ShapeKind::Box) s.boxSize = static_cast<const BoxCollider&>(c).Size();
     if (c.Kind() == ShapeKind::Sphere) s.radius = static_cast<const SphereCollider&>(c).Radius();
     if (c.Kind() == ShapeKind::Capsule) {
@@ -266,22 +277,23 @@ struct PhysicsWorld::Impl {
       s.height = static_cast<const CapsuleCollider&>(c).Height();
     }
     const int group = rb ? kMovingGroup : kStaticGroup;
-    const btTransform pose = ColliderPose(c);
+    const Vec3 centre = c.Center() == Vec3{} ? s.nodePos : node.TransformPoint(c.Center());
+    const btTransform pose(ToBt(s.nodeRot), ToBt(centre));
     const bool moved = !SameTransform(pose, s.pose);
     s.pose = pose;
-    s.object.setWorldTransform(pose);
+    s.Object().setWorldTransform(pose);
     if (reshaped || group != s.group) {
-      if (s.inContactWorld) contactWorld->removeCollisionObject(&s.object);
+      if (s.inContactWorld) contactWorld->removeCollisionObject(&s.Object());
       s.inContactWorld = false;
-      s.object.setCollisionShape(s.shape.get());
+      s.Object().setCollisionShape(s.shape.get());
       s.group = group;
     }
     if (!s.inContactWorld) {
-      s.object.setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      contactWorld->addCollisionObject(&s.object, group, rb ? kMovingMask : kStaticMask);
+      s.Object().setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      contactWorld->addCollisionObject(&s.Object(), group, rb ? kMovingMask : kStaticMask);
       s.inContactWorld = true;
     } else if (moved) {
-      contactWorld->updateSingleAabb(&s.object);
+      contactWorld->updateSingleAabb(&s.Object());
     }
 
     const bool staticSolid = !rb && !c.IsTrigger();
@@ -304,10 +316,12 @@ struct PhysicsWorld::Impl {
       s.inDynamicsWorld = false;
     }
     if (s.body && !c.IsTrigger()) s.body->solids.push_back(&s);
+    if (s.body && !rb->IsKinematic()) movedBySimulation.push_back(&s);
   }
 
   void SyncColliders() {
     for (auto& b : bodies) b->solids.clear();
+    movedBySimulation.clear();
     for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
   }
 
@@ -453,18 +467,18 @@ struct PhysicsWorld::Impl {
         btVector3 total(0, 0, 0);
         for (ColliderState* s : b.solids) {
           Deepest cb;
-          cb.self = &s->object;
+          cb.self = &s->Object();
           cb.m_collisionFilterGroup = kQueryGroup;
           cb.m_collisionFilterMask = kStaticGroup;
-          contactWorld->contactTest(&s->object, cb);
+          contactWorld->contactTest(&s->Object(), cb);
           for (auto& [obj, push] : cb.pushes) total += push;
         }
         if (total.length2() < 1e-12f) break;
         node.SetPositionUnfiltered(node.Position() + FromBt(total));
         for (ColliderState* s : b.solids) {
           s->pose = ColliderPose(*s->collider);
-          s->object.setWorldTransform(s->pose);
-          contactWorld->updateSingleAabb(&s->object);
+          s->Object().setWorldTransform(s->pose);
+          contactWorld->updateSingleAabb(&s->Object());
         }
       }
     }
@@ -498,27 +512,52 @@ struct PhysicsWorld::Impl {
 
   // Colliders under dynamic bodies moved with the simulation.
   void ResyncMoved() {
-    for (auto& cp : colliders) {
-      ColliderState& s = *cp;
-      if (!s.live || !s.body || s.body->rb->IsKinematic()) continue;
+    for (ColliderState* sp : movedBySimulation) {
+      ColliderState& s = *sp;
       const btTransform pose = ColliderPose(*s.collider);
       if (SameTransform(pose, s.pose)) continue;
       s.pose = pose;
-      s.object.setWorldTransform(pose);
-      contactWorld->updateSingleAabb(&s.object);
+      s.Object().setWorldTransform(pose);
+      contactWorld->updateSingleAabb(&s.Object());
     }
   }
 
   // ---- Contacts ----
 
   static bool Qualifies(const ColliderState& a, const ColliderState& b) {
-    return (a.collider->IsTrigger() || b.collider->IsTrigger()) && (a.bodyId || b.bodyId) &&
+    return (a.trigger || b.trigger) && (a.bodyId || b.bodyId) &&
            a.bodyId != b.bodyId;
   }
 
+  // Exact overlap of two colliders: closed forms for spheres, Bullet's pair test otherwise.
   bool Overlaps(ColliderState& a, ColliderState& b) {
+    if (a.shapeKind != ShapeKind::Sphere && b.shapeKind == ShapeKind::Sphere) return Overlaps(b, a);
+    if (a.shapeKind == ShapeKind::Sphere) {
+      const btVector3& c = a.pose.getOrigin();
+      const btScalar r = a.dims.x();
+      switch (b.shapeKind) {
+        case ShapeKind::Sphere: {
+          const btScalar reach = r + b.dims.x();
+          return (c - b.pose.getOrigin()).length2() <= reach * reach;
+        }
+        case ShapeKind::Box: {
+          const btVector3 local = b.pose.invXform(c);
+          const btVector3& h = b.dims;
+          const btVector3 nearest(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
+                                  btClamped(local.z(), -h.z(), h.z()));
+          return (local - nearest).length2() <= r * r;
+        }
+        case ShapeKind::Capsule: {
+          const btVector3 local = b.pose.invXform(c);
+          const btScalar half = b.dims.y() * 0.5f;
+          const btVector3 nearest(0, btClamped(local.y(), -half, half), 0);
+          const btScalar reach = r + b.dims.x();
+          return (local - nearest).length2() <= reach * reach;
+        }
+      }
+    }
     OverlapCallback cb;
-    contactWorld->contactPairTest(&a.object, &b.object, cb);
+    contactWorld->contactPairTest(&a.Object(), &b.Object(), cb);
     return cb.hit;
   }
 
@@ -536,11 +575,12 @@ struct PhysicsWorld::Impl {
     btBroadphasePair* array = count > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
     std::vector<std::uint64_t> fresh;
     for (int i = 0; i < count; ++i) {
+      // Every object of the contact world is a ColliderState.
       auto* a = static_cast<ColliderState*>(
-          static_cast<btCollisionObject*>(array[i].m_pProxy0->m_clientObject)->getUserPointer());
+          static_cast<btCollisionObject*>(array[i].m_pProxy0->m_clientObject));
       auto* b = static_cast<ColliderState*>(
-          static_cast<btCollisionObject*>(array[i].m_pProxy1->m_clientObject)->getUserPointer());
-      if (!a || !b || !a->live || !b->live) continue;
+          static_cast<btCollisionObject*>(array[i].m_pProxy1->m_clientObject));
+      if (!a->live || !b->live) continue;
       if (a->order > b->order) std::swap(a, b);
       if (!Qualifies(*a, *b) || !Overlaps(*a, *b)) continue;
       const std::uint64_t key = PairKey(*a, *b);
@@ -617,7 +657,7 @@ struct PhysicsWorld::Impl {
         if (!IsLive(s)) continue;
         scripts.clear();
         for (const auto& comp : s->Node().Components())
-          if (auto* sc = dynamic_cast<Script*>(comp.get())) scripts.emplace_back(sc);
+          if (comp->Class().isScript) scripts.emplace_back(static_cast<Script*>(comp.get()));
         for (auto& ref : scripts) {
           Script* script = ref.Get();
           Collider* me = self.Get();
@@ -717,7 +757,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   s->collider = &collider;
   s->order = impl_->nextOrder++;
   s->index = impl_->colliders.size();
-  s->object.setUserPointer(s.get());
+  s->Object().setUserPointer(s.get());
   collider.state_ = s.get();
   impl_->colliders.push_back(std::move(s));
 }
@@ -740,6 +780,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   auto b = std::make_unique<BodyState>();
   b->rb = &body;
   b->id = body.ObjectId();
+  b->index = impl_->bodies.size();
   body.state_ = b.get();
   impl_->bodies.push_back(std::move(b));
 }
@@ -747,12 +788,14 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   BodyState* b = body.state_;
   if (!b) return;
+  // Colliders' `body` pointers are refreshed at every sync before any use.
   impl_->DetachBody(*b);
-  for (auto& c : impl_->colliders)
-    if (c->body == b) c->body = nullptr;
   body.state_ = nullptr;
   auto& list = impl_->bodies;
-  list.erase(std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == b; }));
+  const std::size_t i = b->index;
+  std::swap(list[i], list.back());
+  list[i]->index = i;
+  list.pop_back();
 }
 
 void PhysicsWorld::ShapeWritten(Collider& collider) {

@@ -102,6 +102,7 @@ TEST_F(Bodies, BodiesAreAddedAndRemovedAtRunTime) {
 
 // Explosion force on a body at distance d from the centre, radius 4, strength 100.
 struct ExplosionCase {
+  const char* name;
   Vec3 offset;
   Vec3 force;
 };
@@ -130,12 +131,15 @@ TEST_P(Explosions, FallsOffLinearlyAndStopsAtTheRadius) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, Explosions,
-                         testing::Values(ExplosionCase{{0, 0, 0}, {0, 100, 0}},        // at the centre: up
-                                         ExplosionCase{{1, 0, 0}, {75, 0, 0}},         // a quarter out
-                                         ExplosionCase{{0, -2, 0}, {0, -50, 0}},       // half way, below
-                                         ExplosionCase{{4, 0, 0}, {0, 0, 0}},          // at the radius
-                                         ExplosionCase{{0, 4.01f, 0}, {0, 0, 0}},      // beyond
-                                         ExplosionCase{{3, 0, 4}, {0, 0, 0}}));        // 5 away
+                         testing::Values(ExplosionCase{"AtTheCentreUp", {0, 0, 0}, {0, 100, 0}},
+                                         ExplosionCase{"AQuarterOut", {1, 0, 0}, {75, 0, 0}},
+                                         ExplosionCase{"HalfWayBelow", {0, -2, 0}, {0, -50, 0}},
+                                         ExplosionCase{"AtTheRadius", {4, 0, 0}, {0, 0, 0}},
+                                         ExplosionCase{"JustBeyond", {0, 4.01f, 0}, {0, 0, 0}},
+                                         ExplosionCase{"FiveAway", {3, 0, 4}, {0, 0, 0}}),
+                         [](const testing::TestParamInfo<ExplosionCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Bodies, ExplosionsLeaveKinematicBodiesAlone) {
   SceneNode& n = Node("Wall", {0, 0, 0});
