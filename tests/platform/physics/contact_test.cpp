@@ -130,13 +130,14 @@ TEST_P(MidContact, EachSideHearsWhatTheRulesSay) {
   Steps(2);
   zoneLog->Take();
   moverLog->Take();
+  const Ref<ContactLog> zoneRef(zoneLog), moverRef(moverLog);  // the change may remove a node
   c.change(*this);
   Step();
-  EXPECT_EQ(zoneLog->Take(), c.zoneStep1) << "zone, first step";
-  EXPECT_EQ(moverLog->Take(), c.moverStep1) << "mover, first step";
+  EXPECT_EQ(Take(zoneRef), c.zoneStep1) << "zone, first step";
+  EXPECT_EQ(Take(moverRef), c.moverStep1) << "mover, first step";
   Step();
-  EXPECT_EQ(zoneLog->Take(), c.zoneStep2) << "zone, second step";
-  EXPECT_EQ(moverLog->Take(), c.moverStep2) << "mover, second step";
+  EXPECT_EQ(Take(zoneRef), c.zoneStep2) << "zone, second step";
+  EXPECT_EQ(Take(moverRef), c.moverStep2) << "mover, second step";
 }
 
 const Calls kNone{};
@@ -254,10 +255,15 @@ TEST_F(Contacts, TwoQueuedReportsOfOnePieceInOneStepGiveOneCall) {
   auto& picker = mover->AddComponent<Picker>();
   SceneNode& piece = Node("Piece", {10, 0, 0});
   Sphere(piece, 0.3f, true);
-  auto& pieceLog = piece.AddComponent<ContactLog>();
+  struct PieceLog : ContactLog {
+    Calls* out = nullptr;
+    ~PieceLog() override { *out = calls; }
+  };
+  Calls pieceCalls{"not removed"};
+  piece.AddComponent<PieceLog>().out = &pieceCalls;
   Step();
   EXPECT_EQ(picker.picked, 1);
-  EXPECT_EQ(pieceLog.Take(), Calls{});  // its own begin came after the pick: skipped
+  EXPECT_EQ(pieceCalls, Calls{});  // its own begin came after the pick: skipped
   Steps(2);
   EXPECT_EQ(picker.picked, 1);
   EXPECT_EQ(world.engine().FindNode("Piece"), nullptr);

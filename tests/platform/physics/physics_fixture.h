@@ -29,6 +29,9 @@ struct ContactLog : Script {
 
 using Calls = std::vector<std::string>;
 
+// The calls of a log whose node may have been removed (then none).
+inline Calls Take(const Ref<ContactLog>& log) { return log ? log->Take() : Calls{}; }
+
 class PhysicsTest : public testing::Test {
  protected:
   static constexpr float kStep = 0.02f;
