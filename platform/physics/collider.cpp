@@ -2,6 +2,7 @@
 
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/class_info.h"
 #include "platform/scene/engine.h"
 
 Collider::~Collider() {
@@ -17,7 +18,14 @@ void Collider::SetCenter(Vec3 center) {
 
 void Collider::SetTrigger(bool trigger) { isTrigger_ = trigger; }
 
-Rigidbody* Collider::AttachedBody() const { return Node().GetComponentInParent<Rigidbody>(); }
+Rigidbody* Collider::AttachedBody() const {
+  // Rigidbody is final: comparing class descriptions is exact and cheaper than casts.
+  const ClassInfo& bodyClass = ClassInfoOf<Rigidbody>();
+  for (const SceneNode* n = &Node(); n; n = n->Parent())
+    for (const auto& c : n->Components())
+      if (&c->Class() == &bodyClass && !c->MarkedForRemoval()) return static_cast<Rigidbody*>(c.get());
+  return nullptr;
+}
 
 void Collider::ShapeChanged() {
   if (state_) PhysicsWorld::Of(Node().GetEngine()).ShapeWritten(*this);
