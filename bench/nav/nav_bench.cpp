@@ -24,9 +24,9 @@ struct Level {
   std::vector<SceneNode*> bloks;
   std::vector<NavAgent*> agents;
 
-  Level() : engine(std::make_unique<Engine>()) {
+  explicit Level(NavMeshSettings settings = {}) : engine(std::make_unique<Engine>()) {
     Random::Seed(7);
-    nav = &NavigationModule::Install(*engine);
+    nav = &NavigationModule::Install(*engine, settings);
     Engine& e = *engine;
     auto walkable = [&](const char* name, Vec3 centre, Vec3 size) -> SceneNode& {
       SceneNode& n = e.CreateNode(name);
@@ -126,5 +126,22 @@ void BM_FullLevelBuild(benchmark::State& state) {
   state.counters["tiles"] = level.nav->Stats().tilesTotal;
 }
 BENCHMARK(BM_FullLevelBuild)->Unit(benchmark::kMillisecond);
+
+// The frame in which the level is shown when a step builds at most 8 tiles (the rest follow).
+void BM_LevelShowFrameBudgeted(benchmark::State& state) {
+  Level level({.maxTilesPerStep = 8});
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const auto& n : level.engine->Roots()) n->SetActive(false);
+    level.nav->UpdateMesh();
+    for (const auto& n : level.engine->Roots()) n->SetActive(true);
+    state.ResumeTiming();
+    level.engine->Frame(kFrame);
+    state.PauseTiming();
+    level.nav->UpdateMesh();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LevelShowFrameBudgeted)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,10 @@ struct NavMeshSettings {
   float maxClimb = 0.4f;     // highest step an agent walks up
   float maxSlope = 45.0f;    // steepest walkable slope, degrees
   float snapDistance = 2.0f; // an agent off the mesh snaps to it from this far at most
+  // Most tiles one navigation step rebuilds; the rest follow in the next steps. 0: no limit, the
+  // mesh matches the scene at the end of the step of every change (a whole level's first build
+  // then costs tens of milliseconds in one frame).
+  int maxTilesPerStep = 0;
   int maxAgents = 256;
   int maxTiles = 4096;
 };

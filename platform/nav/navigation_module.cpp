@@ -204,20 +204,25 @@ struct NavigationModule::Impl {
   }
 
   // True when the mesh changed.
-  bool Update() {
+  // Tiles touched by a change, not yet rebuilt (only when a step may build fewer than all).
+  std::set<TileKey> pending;
+
+  // Rebuilds the tiles the scene's changes touched, at most `limit` of them (0: all). True when
+  // the mesh changed.
+  bool Update(int limit) {
     std::unordered_map<std::uint64_t, NavBox> w, o;
     Snapshot(w, o);
     std::vector<NavRect> dirty;
     Diff(walkables, w, dirty);
     Diff(obstacles, o, dirty);
-    if (dirty.empty()) return false;
+    if (dirty.empty() && pending.empty()) return false;
     const auto start = std::chrono::steady_clock::now();
     walkables = std::move(w);
     obstacles = std::move(o);
 
     const float tw = NavTileWidth(s);
     const float border = NavTileBorder(s);
-    std::set<TileKey> todo;
+    std::set<TileKey>& todo = pending;
     for (const NavRect& r : dirty) {
       const int x0 = static_cast<int>(std::floor((r.minX - border) / tw));
       const int x1 = static_cast<int>(std::floor((r.maxX + border) / tw));
@@ -234,7 +239,9 @@ struct NavigationModule::Impl {
 
     int built = 0;
     std::vector<const NavBox*> tw_, to_;
-    for (const TileKey& key : todo) {
+    while (!todo.empty() && (limit <= 0 || built < limit)) {
+      const TileKey key = *todo.begin();
+      todo.erase(todo.begin());
       const NavRect tile{static_cast<float>(key.first) * tw - border, static_cast<float>(key.second) * tw - border,
                          static_cast<float>(key.first + 1) * tw + border,
                          static_cast<float>(key.second + 1) * tw + border};
@@ -262,6 +269,7 @@ struct NavigationModule::Impl {
     ++stats.updates;
     stats.tilesBuilt = built;
     stats.tilesTotal = static_cast<int>(tiles.size());
+    stats.tilesPending = static_cast<int>(todo.size());
     stats.lastUpdateMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return true;
@@ -346,7 +354,7 @@ struct NavigationModule::Impl {
   static bool Still(const NavAgent& a) { return !a.hasDestination_ || a.arrived_ || a.stalled_ || !a.targetValid_; }
 
   void Step(float dt) {
-    const bool meshChanged = Update();
+    const bool meshChanged = Update(s.maxTilesPerStep);
     // Agents that went away, were disabled or whose node went inactive leave the crowd.
     for (std::size_t i = 0; i < slots.size(); ++i) {
       if (slots[i].Id() == 0) continue;
@@ -437,7 +445,7 @@ NavigationModule* NavigationModule::Current() {
 }
 
 void NavigationModule::UpdateMesh() {
-  if (!impl_->Update()) return;
+  if (!impl_->Update(0)) return;
   for (const auto& ref : NavRegistry::Agents())
     if (ref->hasDestination_) ref->destinationChanged_ = true;
 }

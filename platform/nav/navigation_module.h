@@ -26,6 +26,7 @@ struct NavBuildStats {
   int updates = 0;           // navigation steps that changed the mesh
   int tilesBuilt = 0;        // tiles rebuilt by the last update
   int tilesTotal = 0;        // tiles the mesh holds
+  int tilesPending = 0;      // tiles left for later steps (NavMeshSettings::maxTilesPerStep)
   double lastUpdateMs = 0.0; // wall time of the last update
 };
 
@@ -39,8 +40,8 @@ class NavigationModule final : public EngineModule {
   // The navigation module of the current engine, or nullptr.
   static NavigationModule* Current();
 
-  // Brings the mesh up to date with the scene at once (tools, tests, benchmarks); the
-  // navigation step does it every frame.
+  // Brings the mesh up to date with the scene at once, pending tiles included (tools, tests,
+  // benchmarks); the navigation step does it every frame.
   void UpdateMesh();
   bool HasMesh() const;
   // The mesh point nearest to `p` within `maxDistance`, if any.

@@ -83,6 +83,26 @@ TEST_F(NavMesh, ObstacleChangeRebuildsOnlyNearbyTiles) {
   EXPECT_FALSE(nav.SamplePosition({5, 0, 5}, 0.3f).has_value());
 }
 
+TEST(NavMeshBudget, LimitedStepsSpreadABuildOverFrames) {
+  TestWorld world;
+  NavigationModule& nav = NavigationModule::Install(world.engine(), {.maxTilesPerStep = 4});
+  SceneNode& ground = world.engine().CreateNode("ground");
+  ground.SetPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+  ground.AddComponent<NavWalkable>();
+  world.Step();
+  EXPECT_EQ(nav.Stats().tilesBuilt, 4);
+  EXPECT_TRUE(nav.HasMesh());
+  const int pending = nav.Stats().tilesPending;
+  ASSERT_GT(pending, 4);
+  world.Step();
+  EXPECT_EQ(nav.Stats().tilesPending, pending - 4);
+  nav.UpdateMesh();  // finishes at once
+  EXPECT_EQ(nav.Stats().tilesPending, 0);
+  EXPECT_TRUE(nav.SamplePosition({15, 0, 15}, 0.3f).has_value());
+  EXPECT_TRUE(nav.SamplePosition({-15, 0, -15}, 0.3f).has_value());
+}
+
 TEST_F(NavMesh, RotatedAndScaledShapesCount) {
   SceneNode& g = Ground("ground", {0, 0, 0}, {4, 1, 4});
   g.SetLocalScale({5, 1, 1});  // 20 x 4
