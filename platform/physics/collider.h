@@ -1,13 +1,17 @@
 #pragma once
-// Colliders: box, sphere and capsule shapes on a node, following its world transform every
-// physics step. A trigger reports contacts and never pushes; a solid collider blocks bodies.
-// The collider's layer is its node's layer.
+// Colliders: box, sphere and capsule shapes on a node, following its world transform (scale
+// included) every physics step. A trigger reports contacts and never pushes; a solid collider
+// blocks bodies. The collider's layer is its node's layer; its enabled flag is Component's.
 
 #include "platform/core/vec3.h"
 #include "platform/scene/component.h"
 #include "platform/scene/field_table.h"
 
 class PhysicsWorld;
+class Rigidbody;
+namespace physics_detail {
+struct ColliderState;
+}
 
 enum class ShapeKind { Box, Sphere, Capsule };
 
@@ -24,14 +28,15 @@ class Collider : public Component {
   bool IsTrigger() const { return isTrigger_; }
   // Keeps the pairs that still qualify.
   void SetTrigger(bool trigger);
+  // The nearest body on this node or an ancestor (bodies marked for removal left out).
+  Rigidbody* AttachedBody() const;
 
   static void DescribeFields(FieldTableBuilder<Collider>& b);
 
  protected:
   Collider() = default;
   void OnAttached() override;
-  void OnEnabledChanged() override;
-  // The shape changed (size, radius, centre): rebuild it and report current pairs as begun.
+  // The shape changed (size, radius, centre): report current pairs as begun at the next step.
   void ShapeChanged();
 
   Vec3 center_;
@@ -39,7 +44,7 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  void* impl_ = nullptr;  // owned by the physics world
+  physics_detail::ColliderState* state_ = nullptr;  // owned by the physics world
 };
 
 class BoxCollider final : public Collider {

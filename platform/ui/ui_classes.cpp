@@ -1,9 +1,11 @@
 #include "platform/ui/ui_classes.h"
 
 #include "platform/scene/class_info.h"
+#include "platform/ui/anim_params.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/light.h"
 #include "platform/ui/mesh_renderer.h"
+#include "platform/ui/particle_effect.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
@@ -17,4 +19,6 @@ void RegisterUiClasses() {
   ClassRegistry::Register<WorldSprite>();
   ClassRegistry::Register<MeshRenderer>();
   ClassRegistry::Register<Light>();
+  ClassRegistry::Register<AnimParams>();
+  ClassRegistry::Register<ParticleEffect>();
 }

@@ -1,0 +1,116 @@
+// Cost of one physics step with N moving bodies carrying trigger colliders in a field of
+// static triggers, contact dispatch included. The field grows with N, so the density of
+// contacts stays the same and the cost should grow linearly.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+
+namespace {
+
+// Counts the contact calls of its node.
+struct ContactCounter : Script {
+  long calls = 0;
+  void OnContactBegin(Collider&) override { ++calls; }
+  void OnContactContinue(Collider&) override { ++calls; }
+  void OnContactEnd(Collider&) override { ++calls; }
+};
+
+struct Mover {
+  SceneNode* node;
+  float cx, cz, phase;
+};
+
+// N movers and N static zones in one engine; `move` advances the movers by one step.
+struct Field {
+  explicit Field(int n) : engine(Settings()) {
+    // Static triggers on a grid 3 units apart, as many as movers.
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    const float spacing = 3.0f;
+    for (int i = 0; i < n; ++i) {
+      SceneNode& zone = engine.CreateNode("Zone");
+      zone.SetPosition({(i % side) * spacing, 0, (i / side) * spacing});
+      auto& box = zone.AddComponent<BoxCollider>();
+      box.SetSize({1.5f, 1, 1.5f});
+      box.SetTrigger(true);
+    }
+    // Kinematic movers with trigger spheres, circling between the zones.
+    for (int i = 0; i < n; ++i) {
+      SceneNode& node = engine.CreateNode("Mover");
+      auto& sphere = node.AddComponent<SphereCollider>();
+      sphere.SetRadius(0.4f);
+      sphere.SetTrigger(true);
+      node.AddComponent<Rigidbody>().SetKinematic(true);
+      counters.push_back(&node.AddComponent<ContactCounter>());
+      movers.push_back({&node, (i % side) * spacing + 1.5f, (i / side) * spacing,
+                        static_cast<float>(i) * 0.37f});
+    }
+    for (int i = 0; i < 5; ++i) {  // warm up: the broadphase settles, pairs begin
+      Move();
+      engine.Frame(0.02f);
+    }
+  }
+  static EngineSettings Settings() {
+    EngineSettings s;
+    s.fixedStep = 0.02f;
+    return s;
+  }
+  void Move() {
+    t += 0.02f;
+    for (const Mover& m : movers)
+      m.node->SetPosition({m.cx + 1.5f * std::cos(t * 2.0f + m.phase), 0,
+                           m.cz + 1.5f * std::sin(t * 2.0f + m.phase)});
+  }
+  long Calls() const {
+    long total = 0;
+    for (auto* c : counters) total += c->calls;
+    return total;
+  }
+
+  Engine engine;
+  std::vector<Mover> movers;
+  std::vector<ContactCounter*> counters;
+  float t = 0.0f;
+};
+
+// The physics module's step alone (sync, simulation, contacts and their dispatch); the movers
+// are moved outside the timing.
+void BM_PhysicsStep(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Field field(n);
+  PhysicsWorld& physics = PhysicsWorld::Of(field.engine);
+  const long before = field.Calls();
+  for (auto _ : state) {
+    state.PauseTiming();
+    field.Move();
+    state.ResumeTiming();
+    physics.OnPhysicsStep(0.02f);
+  }
+  state.counters["contactCallsPerStep"] =
+      static_cast<double>(field.Calls() - before) / static_cast<double>(state.iterations());
+  state.SetComplexityN(n);
+}
+
+// A whole engine frame holding one physics step, the movers' writes and every script hook.
+void BM_FrameWithPhysics(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Field field(n);
+  for (auto _ : state) {
+    field.Move();
+    field.engine.Frame(0.02f);
+  }
+  state.SetComplexityN(n);
+}
+
+BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_FrameWithPhysics)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+}  // namespace

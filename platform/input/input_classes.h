@@ -1,0 +1,4 @@
+#pragma once
+// Registers the input classes for scene files.
+
+void RegisterInputClasses();

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the navigation classes for scene files.
+
+void RegisterNavClasses();

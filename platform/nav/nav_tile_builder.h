@@ -1,0 +1,23 @@
+#pragma once
+// Internal: builds the Detour data of one navigation mesh tile from world-space boxes.
+
+#include <vector>
+
+#include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_mesh_settings.h"
+
+struct NavTileData {
+  unsigned char* data = nullptr;  // allocated with dtAlloc; the mesh frees it
+  int size = 0;
+};
+
+// Tile (tx, tz) covers x in [tx, tx + 1) * tile width and likewise z. `walkables` and
+// `obstacles` are the boxes that may touch it. Empty data when nothing walkable lies there.
+NavTileData BuildNavTile(const NavMeshSettings& s, int tx, int tz,
+                         const std::vector<const NavBox*>& walkables,
+                         const std::vector<const NavBox*>& obstacles);
+
+// Width of one tile in world units.
+inline float NavTileWidth(const NavMeshSettings& s) { return s.cellSize * static_cast<float>(s.tileCells); }
+// Margin around a tile whose geometry still shapes it, in world units.
+float NavTileBorder(const NavMeshSettings& s);

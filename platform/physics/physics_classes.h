@@ -1,0 +1,4 @@
+#pragma once
+// Registers the collider and body classes for scene files.
+
+void RegisterPhysicsClasses();

@@ -1,0 +1,906 @@
+#include "platform/physics/physics_world.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/script.h"
+
+namespace {
+
+// Broadphase groups of the contact world. Filters must pass both ways, so queries have their own
+// bit that every object accepts.
+constexpr int kStaticGroup = 1 << 6;   // colliders without a body
+constexpr int kMovingGroup = 1 << 7;   // colliders under a body
+constexpr int kQueryGroup = 1 << 8;    // query shapes
+constexpr int kStaticMask = kMovingGroup | kQueryGroup;
+constexpr int kMovingMask = kStaticGroup | kMovingGroup | kQueryGroup;
+
+constexpr float kMinExtent = 1e-4f;
+constexpr float kGravity = -9.81f;
+constexpr int kPushOutIterations = 4;
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat FromBt(const btQuaternion& q) { return Quat(q.x(), q.y(), q.z(), q.w()).Normalized(); }
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+  return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
+}
+
+bool NearTransform(const btTransform& a, const btTransform& b) {
+  constexpr btScalar eps = 1e-5f;
+  return (a.getOrigin() - b.getOrigin()).length2() < eps * eps &&
+         std::abs(a.getRotation().dot(b.getRotation())) > 1.0f - eps;
+}
+
+// Exact overlap of two shapes: any contact point at zero or negative distance.
+struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
+  bool hit = false;
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    if (cp.getDistance() <= 0.0f) hit = true;
+    return 0;
+  }
+};
+
+}  // namespace
+
+namespace physics_detail {
+
+struct BodyState;
+
+// One collider's side of the world; it is its own object in the contact world, so a broadphase
+// pair leads to it without another load. The fields read for every candidate pair come first.
+struct ColliderState final : btCollisionObject {
+  // State at the latest sync.
+  bool live = false;          // enabled, active in the hierarchy, not marked for removal
+  bool trigger = false;
+  ShapeKind shapeKind = ShapeKind::Box;
+  std::uint32_t order = 0;    // creation sequence
+  std::uint64_t bodyId = 0;   // nearest body (0: none)
+  btVector3 dims{0, 0, 0};    // scaled: half extents, radius, or radius and cylinder height
+  btTransform pose = btTransform::getIdentity();
+
+  Collider* collider = nullptr;
+  std::size_t index = 0;      // slot in Impl::colliders
+  BodyState* body = nullptr;  // valid during one step only
+  std::unique_ptr<btCollisionShape> shape;
+  std::uint64_t shapeId = 0;  // unique per built shape
+  bool inContactWorld = false;
+  int group = 0;
+  // Static solid copy in the dynamics world.
+  std::unique_ptr<btCollisionObject> staticObject;
+  bool inDynamicsWorld = false;
+  // What a stand-in needs, read at the latest sync (the derived parts are gone by ~Collider).
+  Vec3 nodePos, nodeScale;
+  Quat nodeRot;
+  Vec3 boxSize;
+  float radius = 0, height = 0;
+  // State at the latest contact phase.
+  std::uint64_t contactBodyId = 0;
+  bool reBegin = false;       // size or centre written since the latest contact phase
+  int pairCount = 0;
+
+  btCollisionObject& Object() { return *this; }
+};
+
+struct BodyState {
+  Rigidbody* rb = nullptr;
+  std::uint64_t id = 0;
+  std::size_t index = 0;  // slot in Impl::bodies
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  bool inWorld = false;
+  bool kinematicInWorld = false;
+  std::vector<ColliderState*> solids;  // rebuilt at each sync
+  std::vector<std::pair<std::uint64_t, btTransform>> children;  // shape ids
+  bool written = false;
+  Vec3 writtenPos;
+  Quat writtenRot;
+};
+
+}  // namespace physics_detail
+
+using physics_detail::BodyState;
+using physics_detail::ColliderState;
+
+namespace {
+
+enum class EventKind { Begin, Continue, End };
+
+struct ContactEvent {
+  EventKind kind;
+  Ref<Collider> a, b;
+  bool toA, toB;      // which sides hear it
+  bool needA, needB;  // which sides must still be live at the call
+};
+
+struct PairRecord {
+  ColliderState* a;
+  ColliderState* b;
+  std::uint64_t seq;
+  std::uint64_t seenStep;
+  bool fresh;
+};
+
+bool IsLive(const Collider* c) {
+  return c && c->Enabled() && c->Node().ActiveInHierarchy() && !c->MarkedForRemoval();
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Engine& e) : engine(e) {
+    contactDispatcher = std::make_unique<btCollisionDispatcher>(&contactConfig);
+    contactBroadphase = std::make_unique<btDbvtBroadphase>();
+    // Fatter leaves along the motion: moving colliders update the tree every few steps, not
+    // every step; the exact test sorts out the extra candidates.
+    contactBroadphase->setVelocityPrediction(1.0f);
+    contactWorld = std::make_unique<btCollisionWorld>(contactDispatcher.get(),
+                                                      contactBroadphase.get(), &contactConfig);
+    dynDispatcher = std::make_unique<btCollisionDispatcher>(&dynConfig);
+    dynBroadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynWorld = std::make_unique<btDiscreteDynamicsWorld>(dynDispatcher.get(), dynBroadphase.get(),
+                                                         solver.get(), &dynConfig);
+    dynWorld->setGravity(btVector3(0, kGravity, 0));
+  }
+
+  ~Impl() {
+    for (auto& c : colliders) DetachCollider(*c);
+    for (auto& b : bodies) DetachBody(*b);
+  }
+
+  Engine& engine;
+  btDefaultCollisionConfiguration contactConfig;
+  std::unique_ptr<btCollisionDispatcher> contactDispatcher;
+  std::unique_ptr<btDbvtBroadphase> contactBroadphase;
+  std::unique_ptr<btCollisionWorld> contactWorld;
+  btDefaultCollisionConfiguration dynConfig;
+  std::unique_ptr<btCollisionDispatcher> dynDispatcher;
+  std::unique_ptr<btDbvtBroadphase> dynBroadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynWorld;
+
+  std::vector<std::unique_ptr<ColliderState>> colliders;  // unordered; `order` sorts
+  std::vector<std::unique_ptr<BodyState>> bodies;
+  std::vector<ColliderState*> movedBySimulation;  // under dynamic bodies, at the latest sync
+  std::uint32_t nextOrder = 1;
+  std::uint64_t nextShapeId = 1;
+  std::uint64_t nextSeq = 1;
+  std::uint64_t stepIndex = 0;
+  std::unordered_map<std::uint64_t, PairRecord> pairs;
+  // Ends owed to the remaining side of pairs whose other collider was destroyed; the destroyed
+  // side is stood in for by a detached copy (same name, tag, layer, pose and shape).
+  std::vector<ContactEvent> orphanEnds;
+  std::unique_ptr<SceneBuilder> standIns;
+  bool makingStandIn = false;
+
+  static std::uint64_t PairKey(const ColliderState& a, const ColliderState& b) {
+    return (static_cast<std::uint64_t>(a.order) << 32) | b.order;
+  }
+
+  // ---- Colliders ----
+
+  void DetachCollider(ColliderState& s) {
+    if (s.inContactWorld) contactWorld->removeCollisionObject(&s.Object());
+    s.inContactWorld = false;
+    if (s.inDynamicsWorld) dynWorld->removeCollisionObject(s.staticObject.get());
+    s.inDynamicsWorld = false;
+  }
+
+  // Rebuilds the Bullet shape when the scaled dimensions changed; true when it did.
+  bool UpdateShape(ColliderState& s) {
+    const Collider& c = *s.collider;
+    const Vec3 sc = s.nodeScale;
+    const Vec3 as{std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)};
+    btVector3 dims;
+    switch (c.Kind()) {
+      case ShapeKind::Box: {
+        const Vec3 size = static_cast<const BoxCollider&>(c).Size();
+        dims = btVector3(std::max(kMinExtent, std::abs(size.x) * as.x * 0.5f),
+                         std::max(kMinExtent, std::abs(size.y) * as.y * 0.5f),
+                         std::max(kMinExtent, std::abs(size.z) * as.z * 0.5f));
+        break;
+      }
+      case ShapeKind::Sphere: {
+        const float r = static_cast<const SphereCollider&>(c).Radius();
+        dims = btVector3(std::max(kMinExtent, std::abs(r) * std::max({as.x, as.y, as.z})), 0, 0);
+        break;
+      }
+      case ShapeKind::Capsule: {
+        const auto& cap = static_cast<const CapsuleCollider&>(c);
+        const float r = std::max(kMinExtent, std::abs(cap.Radius()) * std::max(as.x, as.z));
+        const float h = std::abs(cap.Height()) * as.y;
+        dims = btVector3(r, std::max(0.0f, h - 2.0f * r), 0);
+        break;
+      }
+    }
+    if (s.shape && s.shapeKind == c.Kind() && dims == s.dims) return false;
+    s.shapeKind = c.Kind();
+    s.dims = dims;
+    s.shapeId = nextShapeId++;
+    switch (c.Kind()) {
+      case ShapeKind::Box: {
+        auto box = std::make_unique<btBoxShape>(dims);
+        box->setMargin(std::min<btScalar>(0.04f, 0.5f * dims[dims.minAxis()]));
+        s.shape = std::move(box);
+        break;
+      }
+      case ShapeKind::Sphere:
+        s.shape = std::make_unique<btSphereShape>(dims.x());
+        break;
+      case ShapeKind::Capsule:
+        s.shape = std::make_unique<btCapsuleShape>(dims.x(), dims.y());
+        break;
+    }
+    return true;
+  }
+
+  btTransform ColliderPose(const Collider& c) const {
+    const SceneNode& n = c.Node();
+    return btTransform(ToBt(n.Rotation()), ToBt(n.TransformPoint(c.Center())));
+  }
+
+  // Brings one collider's objects in line with its node and components.
+  void SyncCollider(ColliderState& s) {
+    Collider& c = *s.collider;
+    s.live = IsLive(&c);
+    s.trigger = c.IsTrigger();
+    Rigidbody* rb = s.live ? c.AttachedBody() : nullptr;
+    s.bodyId = rb ? rb->ObjectId() : 0;
+    s.body = rb ? rb->state_ : nullptr;
+    if (!s.live) {
+      DetachCollider(s);
+      return;
+    }
+    const SceneNode& node = c.Node();
+    s.nodePos = node.Position();
+    s.nodeRot = node.Rotation();
+    s.nodeScale = node.LossyScale();
+    const bool reshaped = UpdateShape(s);
+    if (c.Kind() == ShapeKind::Box) s.boxSize = static_cast<const BoxCollider&>(c).Size();
+    if (c.Kind() == ShapeKind::Sphere) s.radius = static_cast<const SphereCollider&>(c).Radius();
+    if (c.Kind() == ShapeKind::Capsule) {
+      s.radius = static_cast<const CapsuleCollider&>(c).Radius();
+      s.height = static_cast<const CapsuleCollider&>(c).Height();
+    }
+    const int group = rb ? kMovingGroup : kStaticGroup;
+    const Vec3 centre = c.Center() == Vec3{} ? s.nodePos : node.TransformPoint(c.Center());
+    const btTransform pose(ToBt(s.nodeRot), ToBt(centre));
+    const bool moved = !SameTransform(pose, s.pose);
+    s.pose = pose;
+    s.Object().setWorldTransform(pose);
+    if (reshaped || group != s.group) {
+      if (s.inContactWorld) contactWorld->removeCollisionObject(&s.Object());
+      s.inContactWorld = false;
+      s.Object().setCollisionShape(s.shape.get());
+      s.group = group;
+    }
+    if (!s.inContactWorld) {
+      s.Object().setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      contactWorld->addCollisionObject(&s.Object(), group, rb ? kMovingMask : kStaticMask);
+      s.inContactWorld = true;
+    } else if (moved) {
+      contactWorld->updateSingleAabb(&s.Object());
+    }
+
+    const bool staticSolid = !rb && !c.IsTrigger();
+    if (staticSolid) {
+      if (!s.staticObject) s.staticObject = std::make_unique<btCollisionObject>();
+      if (s.inDynamicsWorld && (reshaped || moved)) {
+        dynWorld->removeCollisionObject(s.staticObject.get());
+        s.inDynamicsWorld = false;
+      }
+      if (!s.inDynamicsWorld) {
+        s.staticObject->setCollisionShape(s.shape.get());
+        s.staticObject->setWorldTransform(pose);
+        dynWorld->addCollisionObject(s.staticObject.get(), btBroadphaseProxy::StaticFilter,
+                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                         btBroadphaseProxy::KinematicFilter);
+        s.inDynamicsWorld = true;
+      }
+    } else if (s.inDynamicsWorld) {
+      dynWorld->removeCollisionObject(s.staticObject.get());
+      s.inDynamicsWorld = false;
+    }
+    if (s.body && !c.IsTrigger()) s.body->solids.push_back(&s);
+    if (s.body && !rb->IsKinematic()) movedBySimulation.push_back(&s);
+  }
+
+  void SyncColliders() {
+    for (auto& b : bodies) b->solids.clear();
+    movedBySimulation.clear();
+    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
+  }
+
+  // ---- Bodies ----
+
+  void DetachBody(BodyState& b) {
+    if (b.inWorld) dynWorld->removeRigidBody(b.body.get());
+    b.inWorld = false;
+  }
+
+  static bool BodyLive(const Rigidbody& rb) {
+    return rb.Node().ActiveInHierarchy() && !rb.MarkedForRemoval();
+  }
+
+  btTransform NodePose(const SceneNode& n) const {
+    return btTransform(ToBt(n.Rotation()), ToBt(n.Position()));
+  }
+
+  // True when something other than the simulation wrote the node's pose since the last write-back.
+  static bool PoseWritten(const BodyState& b) {
+    const SceneNode& n = b.rb->Node();
+    return !b.written || n.Position() != b.writtenPos || n.Rotation() != b.writtenRot;
+  }
+
+  void RecordWritten(BodyState& b) {
+    b.written = true;
+    b.writtenPos = b.rb->Node().Position();
+    b.writtenRot = b.rb->Node().Rotation();
+  }
+
+  // Rebuilds the body's compound shape and Bullet body when its solids or mode changed.
+  void SyncBodyShape(BodyState& b, const btTransform& pose) {
+    Rigidbody& rb = *b.rb;
+    std::vector<std::pair<std::uint64_t, btTransform>> children;
+    const btTransform inv = pose.inverse();
+    for (ColliderState* s : b.solids) children.emplace_back(s->shapeId, inv * s->pose);
+    bool same = b.body && children.size() == b.children.size() &&
+                b.kinematicInWorld == rb.IsKinematic();
+    for (std::size_t i = 0; same && i < children.size(); ++i)
+      same = children[i].first == b.children[i].first &&
+             NearTransform(children[i].second, b.children[i].second);
+    if (same) return;
+
+    btVector3 velocity(0, 0, 0);
+    if (b.body) {
+      velocity = b.body->getLinearVelocity();
+      DetachBody(b);
+    }
+    b.children = std::move(children);
+    b.compound = std::make_unique<btCompoundShape>();
+    for (std::size_t i = 0; i < b.solids.size(); ++i)
+      b.compound->addChildShape(b.children[i].second, b.solids[i]->shape.get());
+    const btScalar mass = rb.IsKinematic() ? 0.0f : rb.Mass();
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) b.compound->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
+    info.m_startWorldTransform = pose;
+    b.body = std::make_unique<btRigidBody>(info);
+    if (rb.IsKinematic()) {
+      b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      b.body->setActivationState(DISABLE_DEACTIVATION);
+      dynWorld->addRigidBody(b.body.get(), btBroadphaseProxy::KinematicFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                 btBroadphaseProxy::KinematicFilter);
+    } else {
+      b.body->setLinearVelocity(velocity);
+      dynWorld->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter,
+                             btBroadphaseProxy::AllFilter);
+    }
+    b.kinematicInWorld = rb.IsKinematic();
+    b.inWorld = true;
+  }
+
+  void SyncBodies() {
+    for (auto& bp : bodies) {
+      BodyState& b = *bp;
+      Rigidbody& rb = *b.rb;
+      if (!BodyLive(rb) || b.solids.empty()) {
+        DetachBody(b);
+        b.children.clear();
+        if (rb.IsKinematic() || !BodyLive(rb)) rb.velocity_ = Vec3{};
+        continue;
+      }
+      const btTransform pose = NodePose(rb.Node());
+      const bool teleported = !rb.IsKinematic() && b.written && PoseWritten(b);
+      SyncBodyShape(b, pose);
+      if (rb.IsKinematic()) {
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+        rb.velocity_ = Vec3{};
+        continue;
+      }
+      if (teleported || !b.written) {
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+        if (teleported) {
+          b.body->setLinearVelocity(btVector3(0, 0, 0));
+          b.body->setAngularVelocity(btVector3(0, 0, 0));
+          rb.velocity_ = Vec3{};
+        }
+        b.body->activate(true);
+      }
+      if (rb.velocityWritten_) {
+        b.body->setLinearVelocity(ToBt(rb.velocity_));
+        b.body->activate(true);
+      }
+      b.body->setGravity(btVector3(0, rb.UseGravity() ? kGravity : 0.0f, 0));
+      b.body->setMassProps(rb.Mass(), b.body->getLocalInertia());
+      if (rb.pendingForce_ != Vec3{}) {
+        b.body->applyCentralForce(ToBt(rb.pendingForce_));
+        b.body->activate(true);
+      }
+    }
+  }
+
+  // Kinematic bodies that ask for it: their solid colliders leave static solids horizontally.
+  void PushOutOfSolids() {
+    struct Deepest final : btCollisionWorld::ContactResultCallback {
+      const btCollisionObject* self = nullptr;
+      std::unordered_map<const btCollisionObject*, btVector3> pushes;
+      btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                               const btCollisionObjectWrapper* w1, int, int) override {
+        const btScalar d = cp.getDistance();
+        if (d >= 0) return 0;
+        const bool selfIs0 = w0->getCollisionObject() == self;
+        const btCollisionObject* other = selfIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+        const auto* os = static_cast<const ColliderState*>(other->getUserPointer());
+        if (!os || os->collider->IsTrigger() || os->bodyId != 0) return 0;
+        // The normal points from the second object to the first.
+        btVector3 push = cp.m_normalWorldOnB * (-d) * (selfIs0 ? 1.0f : -1.0f);
+        push.setY(0);
+        auto [it, added] = pushes.try_emplace(other, push);
+        if (!added && push.length2() > it->second.length2()) it->second = push;
+        return 0;
+      }
+    };
+    for (auto& bp : bodies) {
+      BodyState& b = *bp;
+      Rigidbody& rb = *b.rb;
+      if (!rb.IsKinematic() || !rb.PushOutOfSolids() || !BodyLive(rb) || b.solids.empty()) continue;
+      SceneNode& node = rb.Node();
+      for (int iter = 0; iter < kPushOutIterations; ++iter) {
+        btVector3 total(0, 0, 0);
+        for (ColliderState* s : b.solids) {
+          Deepest cb;
+          cb.self = &s->Object();
+          cb.m_collisionFilterGroup = kQueryGroup;
+          cb.m_collisionFilterMask = kStaticGroup;
+          contactWorld->contactTest(&s->Object(), cb);
+          for (auto& [obj, push] : cb.pushes) total += push;
+        }
+        if (total.length2() < 1e-12f) break;
+        node.SetPositionUnfiltered(node.Position() + FromBt(total));
+        for (ColliderState* s : b.solids) {
+          s->pose = ColliderPose(*s->collider);
+          s->Object().setWorldTransform(s->pose);
+          contactWorld->updateSingleAabb(&s->Object());
+        }
+      }
+    }
+  }
+
+  void Simulate(float step) {
+    dynWorld->stepSimulation(step, 0, step);
+    for (auto& bp : bodies) {
+      BodyState& b = *bp;
+      Rigidbody& rb = *b.rb;
+      rb.velocityWritten_ = false;
+      const Vec3 force = rb.pendingForce_;
+      rb.pendingForce_ = Vec3{};
+      if (rb.IsKinematic() || !BodyLive(rb)) continue;
+      SceneNode& node = rb.Node();
+      if (b.inWorld) {
+        const btTransform& t = b.body->getWorldTransform();
+        node.SetPositionUnfiltered(FromBt(t.getOrigin()));
+        node.SetRotation(FromBt(t.getRotation()));
+        rb.velocity_ = FromBt(b.body->getLinearVelocity());
+      } else {
+        // A body without solid colliders meets nothing: integrate it here.
+        if (b.written && PoseWritten(b)) rb.velocity_ = Vec3{};
+        const Vec3 g{0, rb.UseGravity() ? kGravity : 0.0f, 0};
+        rb.velocity_ = rb.velocity_ + (g + force * (1.0f / rb.Mass())) * step;
+        node.SetPositionUnfiltered(node.Position() + rb.velocity_ * step);
+      }
+      RecordWritten(b);
+    }
+  }
+
+  // Colliders under dynamic bodies moved with the simulation.
+  void ResyncMoved() {
+    for (ColliderState* sp : movedBySimulation) {
+      ColliderState& s = *sp;
+      const btTransform pose = ColliderPose(*s.collider);
+      if (SameTransform(pose, s.pose)) continue;
+      s.pose = pose;
+      s.Object().setWorldTransform(pose);
+      contactWorld->updateSingleAabb(&s.Object());
+    }
+  }
+
+  // ---- Contacts ----
+
+  static bool Qualifies(const ColliderState& a, const ColliderState& b) {
+    return (a.trigger || b.trigger) && (a.bodyId || b.bodyId) &&
+           a.bodyId != b.bodyId;
+  }
+
+  // Exact overlap of two colliders: closed forms for spheres, Bullet's pair test otherwise.
+  bool Overlaps(ColliderState& a, ColliderState& b) {
+    if (a.shapeKind != ShapeKind::Sphere && b.shapeKind == ShapeKind::Sphere) return Overlaps(b, a);
+    if (a.shapeKind == ShapeKind::Sphere) {
+      const btVector3& c = a.pose.getOrigin();
+      const btScalar r = a.dims.x();
+      switch (b.shapeKind) {
+        case ShapeKind::Sphere: {
+          const btScalar reach = r + b.dims.x();
+          return (c - b.pose.getOrigin()).length2() <= reach * reach;
+        }
+        case ShapeKind::Box: {
+          const btVector3 local = b.pose.invXform(c);
+          const btVector3& h = b.dims;
+          const btVector3 nearest(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
+                                  btClamped(local.z(), -h.z(), h.z()));
+          return (local - nearest).length2() <= r * r;
+        }
+        case ShapeKind::Capsule: {
+          const btVector3 local = b.pose.invXform(c);
+          const btScalar half = b.dims.y() * 0.5f;
+          const btVector3 nearest(0, btClamped(local.y(), -half, half), 0);
+          const btScalar reach = r + b.dims.x();
+          return (local - nearest).length2() <= reach * reach;
+        }
+      }
+    }
+    OverlapCallback cb;
+    contactWorld->contactPairTest(&a.Object(), &b.Object(), cb);
+    return cb.hit;
+  }
+
+  // A side that went away (disabled, inactive, removed, or lost the body it relied on) hears
+  // nothing of its pairs' ends.
+  static bool WentAway(const ColliderState& s) {
+    return !s.live || (s.contactBodyId != 0 && s.bodyId == 0);
+  }
+
+  void Contacts() {
+    ++stepIndex;
+    contactWorld->computeOverlappingPairs();
+    btOverlappingPairCache* cache = contactWorld->getPairCache();
+    const int count = cache->getNumOverlappingPairs();
+    btBroadphasePair* array = count > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
+    std::vector<std::uint64_t> fresh;
+    for (int i = 0; i < count; ++i) {
+      // Every object of the contact world is a ColliderState.
+      auto* a = static_cast<ColliderState*>(
+          static_cast<btCollisionObject*>(array[i].m_pProxy0->m_clientObject));
+      auto* b = static_cast<ColliderState*>(
+          static_cast<btCollisionObject*>(array[i].m_pProxy1->m_clientObject));
+      if (!a->live || !b->live) continue;
+      if (a->order > b->order) std::swap(a, b);
+      if (!Qualifies(*a, *b) || !Overlaps(*a, *b)) continue;
+      const std::uint64_t key = PairKey(*a, *b);
+      auto [it, added] = pairs.try_emplace(key, PairRecord{a, b, 0, 0, true});
+      if (added) {
+        fresh.push_back(key);
+        ++a->pairCount;
+        ++b->pairCount;
+      }
+      it->second.seenStep = stepIndex;
+    }
+    std::sort(fresh.begin(), fresh.end());
+    for (std::uint64_t key : fresh) pairs[key].seq = nextSeq++;
+
+    struct Entry {
+      std::uint64_t seq;
+      ContactEvent ev;
+      bool alsoContinue;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(pairs.size());
+    for (auto it = pairs.begin(); it != pairs.end();) {
+      PairRecord& p = it->second;
+      const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
+      if (p.seenStep != stepIndex) {
+        const bool toA = !WentAway(*p.a), toB = !WentAway(*p.b);
+        if (toA || toB) entries.push_back({p.seq, {EventKind::End, ra, rb, toA, toB, toA, toB}, false});
+        --p.a->pairCount;
+        --p.b->pairCount;
+        it = pairs.erase(it);
+        continue;
+      }
+      if (!p.fresh && (p.a->reBegin || p.b->reBegin)) {
+        p.fresh = true;
+        p.seq = nextSeq++;
+      }
+      const EventKind kind = p.fresh ? EventKind::Begin : EventKind::Continue;
+      entries.push_back({p.seq, {kind, ra, rb, true, true, true, true}, p.fresh});
+      p.fresh = false;
+      ++it;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& x, const Entry& y) { return x.seq < y.seq; });
+    for (auto& cp : colliders) {
+      cp->contactBodyId = cp->live ? cp->bodyId : 0;
+      cp->reBegin = false;
+    }
+
+    // Ends owed for destroyed colliders come first: their pairs began before any of this step.
+    std::vector<ContactEvent> events;
+    events.swap(orphanEnds);
+    std::unique_ptr<SceneBuilder> standInsNow = std::move(standIns);
+    for (auto& e : entries) {
+      events.push_back(e.ev);
+      if (e.alsoContinue) {
+        ContactEvent c = e.ev;
+        c.kind = EventKind::Continue;
+        events.push_back(c);
+      }
+    }
+    Dispatch(events);
+  }
+
+  // Calls the hooks of a snapshot of events, checking liveness before each call.
+  static void Dispatch(const std::vector<ContactEvent>& events) {
+    std::vector<Ref<Script>> scripts;
+    for (const ContactEvent& ev : events) {
+      for (int side = 0; side < 2; ++side) {
+        if (!(side == 0 ? ev.toA : ev.toB)) continue;
+        const Ref<Collider>& self = side == 0 ? ev.a : ev.b;
+        const Ref<Collider>& other = side == 0 ? ev.b : ev.a;
+        const bool needOther = side == 0 ? ev.needB : ev.needA;
+        Collider* s = self.Get();
+        if (!IsLive(s)) continue;
+        scripts.clear();
+        for (const auto& comp : s->Node().Components())
+          if (comp->Class().isScript) scripts.emplace_back(static_cast<Script*>(comp.get()));
+        for (auto& ref : scripts) {
+          Script* script = ref.Get();
+          Collider* me = self.Get();
+          Collider* o = other.Get();
+          if (!script || !script->Enabled() || script->MarkedForRemoval()) continue;
+          if (!IsLive(me) || !o || (needOther && !IsLive(o))) break;
+          switch (ev.kind) {
+            case EventKind::Begin: script->OnContactBegin(*o); break;
+            case EventKind::Continue: script->OnContactContinue(*o); break;
+            case EventKind::End: script->OnContactEnd(*o); break;
+          }
+        }
+      }
+    }
+  }
+
+  // A detached copy of a collider about to be destroyed, to be named in its pairs' ends.
+  // The node may be half destroyed already: its pose comes from the latest sync.
+  Collider* MakeStandIn(const ColliderState& s) {
+    if (!standIns) standIns = std::make_unique<SceneBuilder>(engine);
+    const Collider& c = *s.collider;
+    const SceneNode& from = c.Node();
+    SceneNode& n = standIns->AddNode(from.Name());
+    n.SetTag(from.Tag());
+    n.SetLayer(from.Layer());
+    n.SetPosition(s.nodePos);
+    n.SetRotation(s.nodeRot);
+    n.SetLocalScale(s.nodeScale);
+    makingStandIn = true;
+    Collider* copy = nullptr;
+    switch (s.shapeKind) {
+      case ShapeKind::Box: {
+        auto& box = n.AddComponent<BoxCollider>();
+        box.SetSize(s.boxSize);
+        copy = &box;
+        break;
+      }
+      case ShapeKind::Sphere: {
+        auto& sphere = n.AddComponent<SphereCollider>();
+        sphere.SetRadius(s.radius);
+        copy = &sphere;
+        break;
+      }
+      case ShapeKind::Capsule: {
+        auto& cap = n.AddComponent<CapsuleCollider>();
+        cap.SetRadius(s.radius);
+        cap.SetHeight(s.height);
+        copy = &cap;
+        break;
+      }
+    }
+    makingStandIn = false;
+    copy->SetCenter(c.Center());
+    copy->SetTrigger(c.IsTrigger());
+    return copy;
+  }
+
+  void DropPairsOf(ColliderState& s, bool owesEnds) {
+    if (s.pairCount == 0) return;
+    Collider* standIn = nullptr;
+    for (auto it = pairs.begin(); it != pairs.end() && s.pairCount > 0;) {
+      PairRecord& p = it->second;
+      if (p.a != &s && p.b != &s) {
+        ++it;
+        continue;
+      }
+      ColliderState& other = p.a == &s ? *p.b : *p.a;
+      if (owesEnds) {
+        if (!standIn) standIn = MakeStandIn(s);
+        ContactEvent ev{EventKind::End, Ref<Collider>(other.collider), Ref<Collider>(standIn),
+                        true, false, true, false};
+        orphanEnds.push_back(ev);
+      }
+      --p.a->pairCount;
+      --p.b->pairCount;
+      it = pairs.erase(it);
+    }
+  }
+};
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components that outlive the world (never: the engine destroys nodes first) forget it.
+  for (auto& c : impl_->colliders) c->collider->state_ = nullptr;
+  for (auto& b : impl_->bodies) b->rb->state_ = nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
+  if (auto* w = engine.Module<PhysicsWorld>()) return *w;
+  return engine.AddModule(std::make_unique<PhysicsWorld>(engine));
+}
+
+void PhysicsWorld::AddCollider(Collider& collider) {
+  if (impl_->makingStandIn || collider.state_) return;
+  auto s = std::make_unique<ColliderState>();
+  s->collider = &collider;
+  s->order = impl_->nextOrder++;
+  s->index = impl_->colliders.size();
+  s->Object().setUserPointer(s.get());
+  collider.state_ = s.get();
+  impl_->colliders.push_back(std::move(s));
+}
+
+void PhysicsWorld::RemoveCollider(Collider& collider) {
+  ColliderState* s = collider.state_;
+  if (!s) return;
+  impl_->DropPairsOf(*s, true);
+  impl_->DetachCollider(*s);
+  auto& list = impl_->colliders;
+  const std::size_t i = s->index;
+  collider.state_ = nullptr;
+  std::swap(list[i], list.back());
+  list[i]->index = i;
+  list.pop_back();
+}
+
+void PhysicsWorld::AddBody(Rigidbody& body) {
+  if (body.state_) return;
+  auto b = std::make_unique<BodyState>();
+  b->rb = &body;
+  b->id = body.ObjectId();
+  b->index = impl_->bodies.size();
+  body.state_ = b.get();
+  impl_->bodies.push_back(std::move(b));
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+  BodyState* b = body.state_;
+  if (!b) return;
+  // Colliders' `body` pointers are refreshed at every sync before any use.
+  impl_->DetachBody(*b);
+  body.state_ = nullptr;
+  auto& list = impl_->bodies;
+  const std::size_t i = b->index;
+  std::swap(list[i], list.back());
+  list[i]->index = i;
+  list.pop_back();
+}
+
+void PhysicsWorld::ShapeWritten(Collider& collider) {
+  if (collider.state_) collider.state_->reBegin = true;
+}
+
+void PhysicsWorld::OnPhysicsStep(float step) {
+  Impl& w = *impl_;
+  w.SyncColliders();
+  w.PushOutOfSolids();
+  w.SyncBodies();
+  w.Simulate(step);
+  w.ResyncMoved();
+  w.Contacts();
+}
+
+void PhysicsWorld::OnSceneUnload() {
+  // The scene's pairs end silently; pairs between survivors stay.
+  Impl& w = *impl_;
+  for (auto it = w.pairs.begin(); it != w.pairs.end();) {
+    PairRecord& p = it->second;
+    if (p.a->collider->Node().SurvivesSceneLoads() && p.b->collider->Node().SurvivesSceneLoads()) {
+      ++it;
+      continue;
+    }
+    --p.a->pairCount;
+    --p.b->pairCount;
+    it = w.pairs.erase(it);
+  }
+  std::erase_if(w.orphanEnds, [](const ContactEvent& e) {
+    const Collider* c = e.a.Get();
+    return !c || !c->Node().SurvivesSceneLoads();
+  });
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, unsigned layerMask) {
+  struct Collect final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self = nullptr;
+    unsigned mask = 0;
+    std::vector<ColliderState*> found;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+      if (cp.getDistance() > 0) return 0;
+      const btCollisionObject* other =
+          w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
+      auto* s = static_cast<ColliderState*>(other->getUserPointer());
+      if (!s || !s->live) return 0;
+      const int layer = s->collider->Node().Layer();
+      if (layer < 0 || layer >= 32 || !(mask & (1u << layer))) return 0;
+      if (std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
+      return 0;
+    }
+  };
+  if (!(radius >= 0.0f)) return {};
+  impl_->SyncColliders();
+  btSphereShape sphere(std::max(kMinExtent, radius));
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  Collect cb;
+  cb.self = &probe;
+  cb.mask = layerMask;
+  cb.m_collisionFilterGroup = kQueryGroup;
+  cb.m_collisionFilterMask = kStaticGroup | kMovingGroup;
+  impl_->contactWorld->contactTest(&probe, cb);
+  std::sort(cb.found.begin(), cb.found.end(),
+            [](const ColliderState* a, const ColliderState* b) { return a->order < b->order; });
+  std::vector<Collider*> out;
+  out.reserve(cb.found.size());
+  for (ColliderState* s : cb.found) out.push_back(s->collider);
+  return out;
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,
+                           bool hitTriggers, RaycastHit& hit) {
+  struct Nearest final : btCollisionWorld::ClosestRayResultCallback {
+    Nearest(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
+    unsigned mask = 0;
+    bool triggers = true;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+      auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      auto* s = static_cast<const ColliderState*>(obj->getUserPointer());
+      if (!s || !s->live || (!triggers && s->collider->IsTrigger())) return false;
+      const int layer = s->collider->Node().Layer();
+      return layer >= 0 && layer < 32 && (mask & (1u << layer));
+    }
+  };
+  hit = RaycastHit{};
+  const Vec3 dir = direction.Normalized();
+  if (dir == Vec3{} || !(maxDistance > 0.0f)) return false;
+  const float length = std::min(maxDistance, 1.0e6f);
+  impl_->SyncColliders();
+  const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  Nearest cb(from, to);
+  cb.mask = layerMask;
+  cb.triggers = hitTriggers;
+  cb.m_collisionFilterGroup = kQueryGroup;
+  cb.m_collisionFilterMask = kStaticGroup | kMovingGroup;
+  impl_->contactWorld->rayTest(from, to, cb);
+  if (!cb.hasHit()) return false;
+  auto* s = static_cast<const ColliderState*>(cb.m_collisionObject->getUserPointer());
+  hit.point = FromBt(cb.m_hitPointWorld);
+  hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.collider = s->collider;
+  return true;
+}

@@ -1,0 +1,48 @@
+#include "platform/physics/rigidbody.h"
+
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+
+Rigidbody::~Rigidbody() {
+  if (state_) PhysicsWorld::Of(Node().GetEngine()).RemoveBody(*this);
+}
+
+void Rigidbody::OnAttached() { PhysicsWorld::Of(Node().GetEngine()).AddBody(*this); }
+
+void Rigidbody::SetMass(float mass) {
+  if (!(mass > 0.0f)) {
+    Log::Error("Rigidbody mass must be positive");
+    return;
+  }
+  mass_ = mass;
+}
+
+void Rigidbody::SetVelocity(Vec3 velocity) {
+  if (isKinematic_) return;
+  velocity_ = velocity;
+  velocityWritten_ = true;
+}
+
+void Rigidbody::AddForce(Vec3 force) {
+  if (isKinematic_) return;
+  pendingForce_ = pendingForce_ + force;
+}
+
+void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius) {
+  if (isKinematic_ || !(radius > 0.0f)) return;
+  const Vec3 d = Node().Position() - centre;
+  const float distance = d.Length();
+  if (distance > radius) return;
+  const Vec3 dir = distance > 0.0f ? d * (1.0f / distance) : Vec3::Up();
+  AddForce(dir * (force * (1.0f - distance / radius)));
+}
+
+void Rigidbody::DescribeFields(FieldTableBuilder<Rigidbody>& b) {
+  b.Field("mass", &Rigidbody::mass_)
+      .Field("isKinematic", &Rigidbody::isKinematic_)
+      .Field("useGravity", &Rigidbody::useGravity_)
+      .Field("pushOutOfSolids", &Rigidbody::pushOutOfSolids_);
+}

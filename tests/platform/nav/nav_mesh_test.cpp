@@ -1,0 +1,165 @@
+#include "tests/platform/nav/nav_fixture.h"
+
+namespace {
+
+using NavMesh = NavWorld;
+
+TEST_F(NavMesh, BuiltInTheNavigationStepFromActiveWalkables) {
+  SceneNode& ground = Ground("ground", {0, 0, 0}, {20, 1, 20});
+  EXPECT_FALSE(nav.HasMesh());
+  world.Step();
+  ASSERT_TRUE(nav.HasMesh());
+  const auto p = nav.SamplePosition({3, 1, 3}, 2.0f);
+  ASSERT_TRUE(p.has_value());
+  EXPECT_NEAR(p->y, 0.0f, 1e-4f);
+  // The mesh keeps the agent radius from the edge.
+  EXPECT_FALSE(nav.SamplePosition({9.9f, 0, 0}, 0.2f).has_value());
+
+  const int updates = nav.Stats().updates;
+  world.Steps(3);
+  EXPECT_EQ(nav.Stats().updates, updates);  // nothing changed, nothing rebuilt
+
+  ground.SetActive(false);
+  world.Step();
+  EXPECT_FALSE(nav.HasMesh());
+  ground.SetActive(true);
+  world.Step();
+  EXPECT_TRUE(nav.HasMesh());
+  ground.GetComponent<BoxCollider>()->SetEnabled(false);
+  world.Step();
+  EXPECT_FALSE(nav.HasMesh());
+}
+
+TEST_F(NavMesh, UnmarkedAndTriggerCollidersAddNothing) {
+  SceneNode& plain = world.engine().CreateNode("plain");
+  plain.AddComponent<BoxCollider>().SetSize({10, 1, 10});
+  SceneNode& zone = Ground("zone", {30, 0, 0}, {10, 1, 10});
+  zone.GetComponent<BoxCollider>()->SetTrigger(true);
+  world.engine().CreateNode("bare").AddComponent<NavWalkable>();
+  world.Step();
+  EXPECT_FALSE(nav.HasMesh());
+  EXPECT_EQ(world.log.Count(LogLevel::Warning, "NavWalkable on \"bare\" has no collider; it adds nothing"), 1);
+  world.Step();
+  EXPECT_EQ(world.log.CountLevel(LogLevel::Warning), 1);  // said once
+}
+
+TEST_F(NavMesh, PathGoesAroundAnObstacleUntilItIsHidden) {
+  Ground("ground", {0, 0, 0}, {20, 1, 20});
+  // A wall across the middle with a gap at x > 6.
+  SceneNode& wall = Obstacle("wall", {-2, 1, 0}, {16, 2, 1});
+  world.Step();
+
+  const Vec3 from{1, 0, -5}, to{1, 0, 5};
+  NavPath around = nav.FindPath(from, to);
+  ASSERT_TRUE(around.complete);
+  ASSERT_GE(around.corners.size(), 3u);
+  float maxX = -100;
+  for (Vec3 c : around.corners) maxX = std::max(maxX, c.x);
+  EXPECT_GT(maxX, 6.0f);
+  EXPECT_NEAR(around.corners.back().z, 5.0f, 0.01f);
+
+  wall.SetActive(false);
+  EXPECT_GE(nav.FindPath(from, to).corners.size(), 3u);  // opens at the navigation step
+  world.Step();
+  const NavPath straight = nav.FindPath(from, to);
+  ASSERT_TRUE(straight.complete);
+  EXPECT_EQ(straight.corners.size(), 2u);
+  EXPECT_NEAR(straight.corners.front().y, 0.0f, 1e-4f);  // true surface height
+}
+
+TEST_F(NavMesh, ObstacleChangeRebuildsOnlyNearbyTiles) {
+  Ground("ground", {0, 0, 0}, {60, 1, 60});
+  world.Step();
+  const int total = nav.Stats().tilesTotal;
+  EXPECT_GT(total, 20);
+  SceneNode& block = Obstacle("Blok", {1, 0.5f, 1}, {1, 1, 1});
+  world.Step();
+  EXPECT_LE(nav.Stats().tilesBuilt, 4);
+  EXPECT_EQ(nav.Stats().tilesTotal, total);
+  EXPECT_FALSE(nav.SamplePosition({1, 0, 1}, 0.3f).has_value());
+  block.SetPosition({5, 0.5f, 5});
+  world.Step();
+  EXPECT_TRUE(nav.SamplePosition({1, 0, 1}, 0.3f).has_value());
+  EXPECT_FALSE(nav.SamplePosition({5, 0, 5}, 0.3f).has_value());
+}
+
+TEST(NavMeshBudget, LimitedStepsSpreadABuildOverFrames) {
+  TestWorld world;
+  NavigationModule& nav = NavigationModule::Install(world.engine(), {.maxTilesPerStep = 4});
+  SceneNode& ground = world.engine().CreateNode("ground");
+  ground.SetPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
+  ground.AddComponent<NavWalkable>();
+  world.Step();
+  EXPECT_EQ(nav.Stats().tilesBuilt, 4);
+  EXPECT_TRUE(nav.HasMesh());
+  const int pending = nav.Stats().tilesPending;
+  ASSERT_GT(pending, 4);
+  world.Step();
+  EXPECT_EQ(nav.Stats().tilesPending, pending - 4);
+  nav.UpdateMesh();  // finishes at once
+  EXPECT_EQ(nav.Stats().tilesPending, 0);
+  EXPECT_TRUE(nav.SamplePosition({15, 0, 15}, 0.3f).has_value());
+  EXPECT_TRUE(nav.SamplePosition({-15, 0, -15}, 0.3f).has_value());
+}
+
+TEST_F(NavMesh, RotatedAndScaledShapesCount) {
+  SceneNode& g = Ground("ground", {0, 0, 0}, {4, 1, 4});
+  g.SetLocalScale({5, 1, 1});  // 20 x 4
+  Obstacle("diagonal", {0, 0.5f, 0}, {6, 1, 0.5f}).SetEulerAngles({0, 45, 0});
+  world.Step();
+  EXPECT_TRUE(nav.SamplePosition({8, 0, 0}, 0.3f).has_value());
+  EXPECT_FALSE(nav.SamplePosition({0, 0, 8}, 0.3f).has_value());
+  // Euler y 45 turns the obstacle's length along (1, 0, -1).
+  EXPECT_FALSE(nav.SamplePosition({1, 0, -1}, 0.3f).has_value());
+  EXPECT_TRUE(nav.SamplePosition({1, 0, 1}, 0.3f).has_value());
+}
+
+TEST_F(NavMesh, UnusableShapesAreLeftOutWithOneError) {
+  Ground("ground", {0, 0, 0}, {20, 1, 20});
+  Ground("far", {1e9f, 0, 0}, {10, 1, 10});
+  Ground("nan", {std::nanf(""), 0, 0}, {10, 1, 10});
+  Obstacle("huge", {0, 0, 0}, {1e8f, 1, 1});
+  world.Steps(3);
+  EXPECT_TRUE(nav.SamplePosition({0, 0, 5}, 0.3f).has_value());
+  for (const char* name : {"far", "nan", "huge"})
+    EXPECT_EQ(world.log.CountContaining(LogLevel::Error, std::string("shape on \"") + name + "\" is not finite"), 1)
+        << name;
+
+  NavAgent& a = Agent("enemy", {0, 0, 0});
+  world.Step();
+  EXPECT_FALSE(a.SetDestination({std::nanf(""), 0, 0}));
+  EXPECT_EQ(world.log.Count(LogLevel::Error, "NavAgent on \"enemy\": destination is not finite; ignored"), 1);
+  world.Step();
+  EXPECT_EQ(a.Node().Position(), (Vec3{0, 0, 0}));
+  a.Node().SetPosition({0, std::nanf(""), 0});
+  EXPECT_EQ(a.Node().Position(), (Vec3{0, 0, 0}));
+  EXPECT_EQ(world.log.CountContaining(LogLevel::Error, "position is not finite; kept where it was"), 1);
+
+  NavAgent& lost = Agent("lost", {std::nanf(""), 0, 0});
+  world.Step();
+  EXPECT_FALSE(lost.IsOnNavMesh());
+  EXPECT_FALSE(nav.SamplePosition({std::nanf(""), 0, 0}, 2.0f).has_value());
+  EXPECT_TRUE(nav.FindPath({0, 0, 0}, {std::nanf(""), 0, 0}).corners.empty());
+}
+
+TEST_F(NavMesh, HeightsAreTheSurfacesOwnOnARamp) {
+  Ground("ground", {0, 0, 0}, {20, 1, 20});
+  // A ramp rising 20 degrees towards +z, its top face through (0, 1, 4).
+  SceneNode& ramp = world.engine().CreateNode("ramp");
+  ramp.AddComponent<BoxCollider>().SetSize({4, 0.2f, 8});
+  ramp.AddComponent<NavWalkable>();
+  ramp.SetEulerAngles({-20, 0, 0});
+  const Vec3 up = ramp.Up();
+  ramp.SetPosition(Vec3{0, 1, 4} - up * 0.1f);
+  world.Step();
+  const float slope = std::tan(20.0f * Mathf::kDeg2Rad);
+  for (float dz : {-1.0f, 0.0f, 1.5f}) {
+    SCOPED_TRACE(dz);
+    const auto p = nav.SamplePosition({0, 1 + dz * slope + 0.3f, 4 + dz}, 0.5f);
+    ASSERT_TRUE(p.has_value());
+    EXPECT_NEAR(p->y, 1 + (p->z - 4) * slope, 1e-3f);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include <cmath>
+
+#include "platform/physics/collider.h"
+#include "platform/scene/layers.h"
+#include "tests/platform/physics/physics_fixture.h"
+
+namespace {
+
+class Bodies : public PhysicsTest {
+ protected:
+  // A ground slab whose top is at y = 0.
+  SceneNode& Ground() {
+    SceneNode& g = Node("Ground", {0, -0.5f, 0});
+    g.SetLayer(Layers::NameToLayer("Ground"));
+    Box(g, {40, 1, 40});
+    return g;
+  }
+};
+
+TEST_F(Bodies, ADynamicBodyFallsOntoTheGroundAndComesToRest) {
+  Ground();
+  SceneNode& ball = Node("Ball", {0, 5, 0});
+  Sphere(ball, 0.5f);
+  Rigidbody& body = Body(ball, false);
+  Steps(10);
+  EXPECT_LT(ball.Position().y, 5.0f);
+  EXPECT_LT(body.Velocity().y, -1.0f);
+  Steps(200);  // four seconds
+  EXPECT_NEAR(ball.Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(ball.Position().x, 0.0f, 1e-3f);
+  EXPECT_NEAR(body.Velocity().Length(), 0.0f, 0.05f);
+}
+
+TEST_F(Bodies, FreeFallFollowsGravityStepByStep) {
+  SceneNode& ball = Node("Ball", {0, 100, 0});
+  Sphere(ball, 0.5f);
+  Rigidbody& body = Body(ball, false);
+  Steps(25);  // half a second
+  EXPECT_NEAR(body.Velocity().y, -9.81f * 0.5f, 1e-3f);
+  // Semi-implicit steps: v is updated first, then the position.
+  EXPECT_NEAR(ball.Position().y, 100.0f - 9.81f * 0.02f * 0.02f * (25 * 26 / 2), 1e-3f);
+}
+
+TEST_F(Bodies, ABodyWithoutSolidCollidersFallsTheSameWay) {
+  SceneNode& piece = Node("Piece", {0, 100, 0});
+  Sphere(piece, 0.5f, /*trigger=*/true);
+  Rigidbody& body = Body(piece, false);
+  Steps(25);
+  EXPECT_NEAR(body.Velocity().y, -9.81f * 0.5f, 1e-3f);
+  EXPECT_NEAR(piece.Position().y, 100.0f - 9.81f * 0.02f * 0.02f * (25 * 26 / 2), 1e-3f);
+}
+
+TEST_F(Bodies, AWorldPoseWriteTeleportsAndClearsTheVelocity) {
+  for (bool solid : {true, false}) {
+    SCOPED_TRACE(solid ? "solid" : "trigger only");
+    SceneNode& ball = Node("Ball", {0, 100, 0});
+    Sphere(ball, 0.5f, !solid);
+    Rigidbody& body = Body(ball, false);
+    Steps(20);
+    ASSERT_LT(body.Velocity().y, -3.0f);
+    ball.SetPosition({5, 50, 0});
+    Step();
+    EXPECT_NEAR(body.Velocity().y, -9.81f * 0.02f, 1e-4f);
+    EXPECT_NEAR(ball.Position().y, 50.0f - 9.81f * 0.02f * 0.02f, 1e-4f);
+    EXPECT_NEAR(ball.Position().x, 5.0f, 1e-5f);
+    world.engine().Destroy(ball);
+    Step();
+  }
+}
+
+TEST_F(Bodies, AKinematicBodyFollowsItsNodeAndCarriesNoGravity) {
+  Ground();
+  SceneNode& platform = Node("Platform", {0, 3, 0});
+  Box(platform, {2, 0.2f, 2});
+  Rigidbody& body = Body(platform, true);
+  Steps(20);
+  EXPECT_EQ(platform.Position(), (Vec3{0, 3, 0}));
+  EXPECT_EQ(body.Velocity(), Vec3{});
+  // A dynamic box dropped on it lands on it where the node put it.
+  platform.SetPosition({10, 1, 0});
+  SceneNode& crate = Node("Crate", {10, 2, 0});
+  Box(crate, {0.5f, 0.5f, 0.5f});
+  Body(crate, false);
+  Steps(100);
+  EXPECT_NEAR(crate.Position().y, 1.1f + 0.25f, 0.05f);
+}
+
+TEST_F(Bodies, BodiesAreAddedAndRemovedAtRunTime) {
+  SceneNode& ball = Node("Ball", {0, 10, 0});
+  Sphere(ball, 0.5f);
+  Steps(5);
+  EXPECT_EQ(ball.Position().y, 10.0f);  // a collider alone does not fall
+  ball.AddComponent<Rigidbody>();
+  Steps(5);
+  EXPECT_LT(ball.Position().y, 10.0f);
+  ball.RemoveComponent<Rigidbody>();
+  Step();
+  const float y = ball.Position().y;
+  Steps(5);
+  EXPECT_EQ(ball.Position().y, y);
+}
+
+// Explosion force on a body at distance d from the centre, radius 4, strength 100.
+struct ExplosionCase {
+  const char* name;
+  Vec3 offset;
+  Vec3 force;
+};
+
+class Explosions : public Bodies, public testing::WithParamInterface<ExplosionCase> {};
+
+TEST_P(Explosions, FallsOffLinearlyAndStopsAtTheRadius) {
+  const ExplosionCase& c = GetParam();
+  const Vec3 centre{1, 2, 3};
+  SceneNode& n = Node("Crate", centre + c.offset);
+  Rigidbody& body = Body(n, false);
+  body.SetUseGravity(false);
+  body.SetMass(2.0f);
+  body.AddExplosionForce(100.0f, centre, 4.0f);
+  EXPECT_NEAR(body.PendingForce().x, c.force.x, 1e-4f);
+  EXPECT_NEAR(body.PendingForce().y, c.force.y, 1e-4f);
+  EXPECT_NEAR(body.PendingForce().z, c.force.z, 1e-4f);
+  // Applied over one step: dv = F / m * step, then nothing more.
+  Step();
+  const Vec3 v = body.Velocity();
+  EXPECT_NEAR(v.x, c.force.x / 2.0f * 0.02f, 1e-4f);
+  EXPECT_NEAR(v.y, c.force.y / 2.0f * 0.02f, 1e-4f);
+  Step();
+  EXPECT_NEAR(body.Velocity().x, v.x, 1e-6f);
+  EXPECT_NEAR(body.Velocity().y, v.y, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, Explosions,
+                         testing::Values(ExplosionCase{"AtTheCentreUp", {0, 0, 0}, {0, 100, 0}},
+                                         ExplosionCase{"AQuarterOut", {1, 0, 0}, {75, 0, 0}},
+                                         ExplosionCase{"HalfWayBelow", {0, -2, 0}, {0, -50, 0}},
+                                         ExplosionCase{"AtTheRadius", {4, 0, 0}, {0, 0, 0}},
+                                         ExplosionCase{"JustBeyond", {0, 4.01f, 0}, {0, 0, 0}},
+                                         ExplosionCase{"FiveAway", {3, 0, 4}, {0, 0, 0}}),
+                         [](const testing::TestParamInfo<ExplosionCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(Bodies, ExplosionsLeaveKinematicBodiesAlone) {
+  SceneNode& n = Node("Wall", {0, 0, 0});
+  Rigidbody& body = Body(n, true);
+  body.AddExplosionForce(100.0f, {0, 0, 0}, 4.0f);
+  EXPECT_EQ(body.PendingForce(), Vec3{});
+}
+
+class PushOut : public Bodies {
+ protected:
+  // A character with a solid capsule on a kinematic body that pushes out, and a wall at x 2..3.
+  void SetUp() override {
+    Ground();
+    wall = &Node("Wall", {2.5f, 1.5f, 0});
+    Box(*wall, {1, 3, 10});
+    character = &Node("Character", {0, 1, 0});
+    auto& capsule = character->AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.5f);
+    capsule.SetHeight(2.0f);
+    Body(*character, true).SetPushOutOfSolids(true);
+  }
+  // Moves the character by direct writes, one step each, and returns the largest x reached.
+  float Walk(Vec3 delta, int steps) {
+    float maxX = -1e9f;
+    for (int i = 0; i < steps; ++i) {
+      character->SetPosition(character->Position() + delta);
+      Step();
+      maxX = std::max(maxX, character->Position().x);
+    }
+    return maxX;
+  }
+  SceneNode* wall = nullptr;
+  SceneNode* character = nullptr;
+};
+
+TEST_F(PushOut, ASolidCapsuleMovedByWritesDoesNotWalkThroughAWall) {
+  const float maxX = Walk({0.1f, 0, 0}, 60);
+  EXPECT_LE(maxX, 1.5f + 1e-3f);
+  EXPECT_NEAR(character->Position().x, 1.5f, 0.01f);
+  EXPECT_EQ(character->Position().y, 1.0f);  // height kept: the ground does not push
+  EXPECT_NEAR(character->Position().z, 0.0f, 1e-5f);
+}
+
+TEST_F(PushOut, SlidesAlongTheWallWhenMovingDiagonally) {
+  Walk({0.1f, 0, 0.05f}, 40);
+  EXPECT_NEAR(character->Position().x, 1.5f, 0.01f);
+  EXPECT_NEAR(character->Position().z, 2.0f, 0.01f);
+}
+
+TEST_F(PushOut, TriggersNeverPushAndTheFlagIsNeeded) {
+  wall->GetComponent<BoxCollider>()->SetTrigger(true);
+  EXPECT_NEAR(Walk({0.1f, 0, 0}, 40), 4.0f, 1e-3f);
+  wall->GetComponent<BoxCollider>()->SetTrigger(false);
+  character->SetPosition({0, 1, 0});
+  character->GetComponent<Rigidbody>()->SetPushOutOfSolids(false);
+  EXPECT_NEAR(Walk({0.1f, 0, 0}, 40), 4.0f, 1e-3f);
+}
+
+}  // namespace

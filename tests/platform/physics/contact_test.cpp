@@ -1,0 +1,345 @@
+#include <functional>
+
+#include "platform/physics/collider.h"
+#include "platform/scene/scene_builder.h"
+#include "tests/platform/physics/physics_fixture.h"
+
+namespace {
+
+class Contacts : public PhysicsTest {
+ protected:
+  // A static trigger zone at the origin and a kinematic mover with a solid sphere far away.
+  void SetUp() override {
+    zone = &Node("Zone", {0, 0, 0});
+    zoneCollider = &Box(*zone, {2, 2, 2}, true);
+    zoneLog = &zone->AddComponent<ContactLog>();
+    mover = &Node("Mover", {10, 0, 0});
+    moverCollider = &Sphere(*mover, 0.5f);
+    moverBody = &Body(*mover, true);
+    moverLog = &mover->AddComponent<ContactLog>();
+  }
+
+  SceneNode* zone = nullptr;
+  BoxCollider* zoneCollider = nullptr;
+  ContactLog* zoneLog = nullptr;
+  SceneNode* mover = nullptr;
+  SphereCollider* moverCollider = nullptr;
+  Rigidbody* moverBody = nullptr;
+  ContactLog* moverLog = nullptr;
+};
+
+TEST_F(Contacts, BeginAndContinueInTheFirstStepThenContinueThenEnd) {
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Calls{});
+  mover->SetPosition({0.5f, 0, 0});
+  Step();
+  EXPECT_EQ(zoneLog->Take(), (Calls{"begin Mover", "continue Mover"}));
+  EXPECT_EQ(moverLog->Take(), (Calls{"begin Zone", "continue Zone"}));
+  Steps(3);
+  EXPECT_EQ(zoneLog->Take(), (Calls{"continue Mover", "continue Mover", "continue Mover"}));
+  moverLog->Take();
+  mover->SetPosition({1.6f, 0, 0});  // sphere edge at 1.1: still 0.1 away
+  Step();
+  EXPECT_EQ(zoneLog->Take(), (Calls{"end Mover"}));
+  EXPECT_EQ(moverLog->Take(), (Calls{"end Zone"}));
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Calls{});
+}
+
+TEST_F(Contacts, ContactsRunInsidePhysicsSteps) {
+  mover->SetPosition({0, 0, 0});
+  world.Step(0.01f);  // no whole step yet
+  EXPECT_EQ(zoneLog->Take(), Calls{});
+  world.Step(0.01f);
+  EXPECT_EQ(zoneLog->Take(), (Calls{"begin Mover", "continue Mover"}));
+  world.Step(0.05f);  // two steps
+  EXPECT_EQ(zoneLog->Take(), (Calls{"continue Mover", "continue Mover"}));
+}
+
+TEST_F(Contacts, OnlyEnabledScriptsOnTheCollidersOwnNodeHear) {
+  auto& second = zone->AddComponent<ContactLog>();
+  second.SetEnabled(false);
+  SceneNode& child = Node("ZoneChild", {0, 0, 0}, zone);
+  auto& childLog = child.AddComponent<ContactLog>();
+  mover->SetPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(zoneLog->Take(), (Calls{"begin Mover", "continue Mover"}));
+  EXPECT_EQ(second.Take(), Calls{});
+  EXPECT_EQ(childLog.Take(), Calls{});
+}
+
+// Which pairs are reported: at least one trigger, at least one side with a body on its node or
+// an ancestor, and never two colliders under the same nearest body.
+struct PairCase {
+  const char* name;
+  bool aTrigger, aBody, bTrigger, bBody;
+  bool bUnderA;  // B's node is a child of A's node
+  bool reported;
+};
+
+class PairRules : public PhysicsTest, public testing::WithParamInterface<PairCase> {};
+
+TEST_P(PairRules, ReportsOnlyQualifyingPairs) {
+  const PairCase& c = GetParam();
+  SceneNode& a = Node("A", {0, 0, 0});
+  Sphere(a, 1, c.aTrigger);
+  if (c.aBody) Body(a, true);
+  SceneNode& b = Node("B", {0.5f, 0, 0}, c.bUnderA ? &a : nullptr);
+  b.SetPosition({0.5f, 0, 0});
+  Sphere(b, 1, c.bTrigger);
+  if (c.bBody) Body(b, true);
+  auto& logA = a.AddComponent<ContactLog>();
+  auto& logB = b.AddComponent<ContactLog>();
+  Step();
+  EXPECT_EQ(logA.Take(), c.reported ? (Calls{"begin B", "continue B"}) : Calls{});
+  EXPECT_EQ(logB.Take(), c.reported ? (Calls{"begin A", "continue A"}) : Calls{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PairRules,
+    testing::Values(PairCase{"TriggerWithoutBodyAndSolidWithBody", true, false, false, true, false, true},
+                    PairCase{"TriggerWithBodyAndSolidWithout", true, true, false, false, false, true},
+                    PairCase{"TwoTriggersOneBody", true, false, true, true, false, true},
+                    PairCase{"TwoTriggersWithoutBodies", true, false, true, false, false, false},
+                    PairCase{"TwoSolidsWithBodies", false, true, false, true, false, false},
+                    PairCase{"SameBodyTriggerAndSolid", false, true, true, false, true, false},
+                    PairCase{"ChildWithItsOwnBody", false, true, true, true, true, true}),
+    [](const testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+
+// A change made while the zone and the mover overlap, and what each side hears in the two
+// steps that follow.
+struct ChangeCase {
+  const char* name;
+  std::function<void(Contacts&)> change;
+  Calls zoneStep1, moverStep1, zoneStep2, moverStep2;
+};
+
+class MidContact : public Contacts, public testing::WithParamInterface<ChangeCase> {
+ public:
+  SceneNode& ZoneNode() { return *zone; }
+  SceneNode& MoverNode() { return *mover; }
+  BoxCollider& ZoneCollider() { return *zoneCollider; }
+  SphereCollider& MoverCollider() { return *moverCollider; }
+  Rigidbody& MoverBody() { return *moverBody; }
+  Engine& GetEngine() { return world.engine(); }
+};
+
+TEST_P(MidContact, EachSideHearsWhatTheRulesSay) {
+  const ChangeCase& c = GetParam();
+  mover->SetPosition({0.5f, 0, 0});
+  Steps(2);
+  zoneLog->Take();
+  moverLog->Take();
+  const Ref<ContactLog> zoneRef(zoneLog), moverRef(moverLog);  // the change may remove a node
+  c.change(*this);
+  Step();
+  EXPECT_EQ(Take(zoneRef), c.zoneStep1) << "zone, first step";
+  EXPECT_EQ(Take(moverRef), c.moverStep1) << "mover, first step";
+  Step();
+  EXPECT_EQ(Take(zoneRef), c.zoneStep2) << "zone, second step";
+  EXPECT_EQ(Take(moverRef), c.moverStep2) << "mover, second step";
+}
+
+const Calls kNone{};
+const Calls kContinueMover{"continue Mover"};
+const Calls kContinueZone{"continue Zone"};
+const Calls kAgainMover{"begin Mover", "continue Mover"};
+const Calls kAgainZone{"begin Zone", "continue Zone"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, MidContact,
+    testing::Values(
+        ChangeCase{"Nothing", [](Contacts&) {}, kContinueMover, kContinueZone, kContinueMover,
+                   kContinueZone},
+        ChangeCase{"DisableMoverCollider",
+                   [](Contacts& t) { static_cast<MidContact&>(t).MoverCollider().SetEnabled(false); },
+                   {"end Mover"}, kNone, kNone, kNone},
+        ChangeCase{"DisableZoneCollider",
+                   [](Contacts& t) { static_cast<MidContact&>(t).ZoneCollider().SetEnabled(false); },
+                   kNone, {"end Zone"}, kNone, kNone},
+        ChangeCase{"DeactivateMoverNode",
+                   [](Contacts& t) { static_cast<MidContact&>(t).MoverNode().SetActive(false); },
+                   {"end Mover"}, kNone, kNone, kNone},
+        ChangeCase{"RemoveMoverNode",
+                   [](Contacts& t) {
+                     auto& m = static_cast<MidContact&>(t);
+                     m.GetEngine().Destroy(m.MoverNode());
+                   },
+                   {"end Mover"}, kNone, kNone, kNone},
+        ChangeCase{"RemoveZoneNode",
+                   [](Contacts& t) {
+                     auto& m = static_cast<MidContact&>(t);
+                     m.GetEngine().Destroy(m.ZoneNode());
+                   },
+                   kNone, {"end Zone"}, kNone, kNone},
+        ChangeCase{"RemoveTheBodyItReliedOn",
+                   [](Contacts& t) { static_cast<MidContact&>(t).MoverNode().RemoveComponent<Rigidbody>(); },
+                   {"end Mover"}, kNone, kNone, kNone},
+        ChangeCase{"ZoneBecomesSolid",
+                   [](Contacts& t) { static_cast<MidContact&>(t).ZoneCollider().SetTrigger(false); },
+                   {"end Mover"}, {"end Zone"}, kNone, kNone},
+        ChangeCase{"MoverBecomesTriggerToo",
+                   [](Contacts& t) { static_cast<MidContact&>(t).MoverCollider().SetTrigger(true); },
+                   kContinueMover, kContinueZone, kContinueMover, kContinueZone},
+        ChangeCase{"ZoneSizeWritten",
+                   [](Contacts& t) { static_cast<MidContact&>(t).ZoneCollider().SetSize({1.8f, 2, 2}); },
+                   kAgainMover, kAgainZone, kContinueMover, kContinueZone},
+        ChangeCase{"MoverCentreWritten",
+                   [](Contacts& t) { static_cast<MidContact&>(t).MoverCollider().SetCenter({0.1f, 0, 0}); },
+                   kAgainMover, kAgainZone, kContinueMover, kContinueZone},
+        ChangeCase{"TagChanged",
+                   [](Contacts& t) { static_cast<MidContact&>(t).MoverNode().SetTag("Player"); },
+                   kContinueMover, kContinueZone, kContinueMover, kContinueZone}),
+    [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Contacts, ReenablingGivesAFreshBegin) {
+  mover->SetPosition({0.5f, 0, 0});
+  Step();
+  zoneLog->Take();
+  moverLog->Take();
+  moverCollider->SetEnabled(false);
+  Step();
+  EXPECT_EQ(zoneLog->Take(), (Calls{"end Mover"}));
+  EXPECT_EQ(moverLog->Take(), Calls{});
+  moverCollider->SetEnabled(true);
+  Step();
+  EXPECT_EQ(zoneLog->Take(), (Calls{"begin Mover", "continue Mover"}));
+  EXPECT_EQ(moverLog->Take(), (Calls{"begin Zone", "continue Zone"}));
+}
+
+TEST_F(Contacts, PairsOverlappingAtActivationOrInstantiationBeginAtTheNextStep) {
+  mover->SetPosition({0.5f, 0, 0});
+  zone->SetActive(false);
+  Step();
+  EXPECT_EQ(moverLog->Take(), Calls{});
+  zone->SetActive(true);
+  Step();
+  EXPECT_EQ(moverLog->Take(), (Calls{"begin Zone", "continue Zone"}));
+
+  SceneBuilder builder(world.engine());
+  SceneNode& late = builder.AddNode("Late");
+  late.SetPosition({0.5f, 0, 0});
+  late.AddComponent<SphereCollider>().SetTrigger(true);
+  Step();
+  EXPECT_EQ(moverLog->Take(), (Calls{"continue Zone"}));  // not in the scene yet
+  builder.Commit();
+  Step();
+  EXPECT_EQ(moverLog->Take(), (Calls{"continue Zone", "begin Late", "continue Late"}));
+}
+
+TEST_F(Contacts, DispatchFollowsTheOrderInWhichPairsBegan) {
+  SceneNode& early = Node("Early", {20, 0, 0});  // created first, met second
+  Box(early, {2, 2, 2}, true);
+  mover->SetPosition({0.5f, 0, 0});
+  Step();
+  early.SetPosition({0.5f, 0, 0});
+  Step();
+  EXPECT_EQ(moverLog->Take(), (Calls{"begin Zone", "continue Zone", "continue Zone", "begin Early",
+                                      "continue Early"}));
+  Step();
+  EXPECT_EQ(moverLog->Take(), (Calls{"continue Zone", "continue Early"}));
+}
+
+// Picks up whatever it touches, on begin and on continue alike.
+struct Picker : Script {
+  int picked = 0;
+  void Pick(Collider& other) {
+    ++picked;
+    other.Node().GetEngine().Destroy(other.Node());
+  }
+  void OnContactBegin(Collider& other) override { Pick(other); }
+  void OnContactContinue(Collider& other) override { Pick(other); }
+};
+
+TEST_F(Contacts, TwoQueuedReportsOfOnePieceInOneStepGiveOneCall) {
+  auto& picker = mover->AddComponent<Picker>();
+  SceneNode& piece = Node("Piece", {10, 0, 0});
+  Sphere(piece, 0.3f, true);
+  struct PieceLog : ContactLog {
+    Calls* out = nullptr;
+    ~PieceLog() override { *out = calls; }
+  };
+  Calls pieceCalls{"not removed"};
+  piece.AddComponent<PieceLog>().out = &pieceCalls;
+  Step();
+  EXPECT_EQ(picker.picked, 1);
+  EXPECT_EQ(pieceCalls, Calls{});  // its own begin came after the pick: skipped
+  Steps(2);
+  EXPECT_EQ(picker.picked, 1);
+  EXPECT_EQ(world.engine().FindNode("Piece"), nullptr);
+}
+
+// Disables the zone's collider when it begins touching anything.
+struct Disabler : Script {
+  Ref<Collider> target;
+  void OnContactBegin(Collider&) override {
+    if (auto* c = target.Get()) c->SetEnabled(false);
+  }
+};
+
+TEST_F(Contacts, ACallIsSkippedWhenASideWasDisabledSinceTheSnapshot) {
+  auto& d = mover->AddComponent<Disabler>();
+  d.target = zoneCollider;
+  mover->SetPosition({0.5f, 0, 0});
+  Step();
+  // The zone (older) hears the begin first, then the mover's log, then its disabler; both
+  // continues are skipped.
+  EXPECT_EQ(zoneLog->Take(), (Calls{"begin Mover"}));
+  EXPECT_EQ(moverLog->Take(), (Calls{"begin Zone"}));
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Calls{});
+  EXPECT_EQ(moverLog->Take(), (Calls{"end Zone"}));
+}
+
+TEST_F(Contacts, TheEndOfASweptColliderStillNamesIt) {
+  mover->SetPosition({0.5f, 0, 0});
+  Step();
+  zoneLog->Take();
+  mover->SetTag("Player");
+  world.engine().Destroy(*mover);
+  world.Step(0.01f);  // swept at the end of a frame without a physics step
+  ASSERT_EQ(world.engine().FindNode("Mover"), nullptr);
+  struct TagOfEnd : Script {
+    std::string seen;
+    void OnContactEnd(Collider& other) override { seen = other.Node().Tag(); }
+  };
+  auto& tag = zone->AddComponent<TagOfEnd>();
+  world.Step(0.01f);
+  EXPECT_EQ(zoneLog->Take(), (Calls{"end Mover"}));
+  EXPECT_EQ(tag.seen, "Player");
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Calls{});
+}
+
+TEST_F(Contacts, NodesMarkedForRemovalTakePartInNoFurtherContact) {
+  mover->SetPosition({0.5f, 0, 0});
+  world.engine().Destroy(*mover);
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Calls{});
+}
+
+TEST_F(Contacts, ASceneUnloadSendsNoEnds) {
+  mover->SetSurviveSceneLoads(true);
+  mover->SetPosition({0.5f, 0, 0});
+  Step();
+  moverLog->Take();
+  world.engine().SetBuildList({{"Empty", "", [](SceneBuilder&) {}}});
+  world.engine().LoadScene(0);
+  Steps(2);
+  EXPECT_EQ(moverLog->Take(), Calls{});
+}
+
+TEST_F(Contacts, FollowsTheNodesScaleAndCentre) {
+  mover->SetPosition({2.0f, 0, 0});  // sphere reaches 1.5: outside the zone (edge 1)
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Calls{});
+  zone->SetLocalScale({2, 1, 1});  // zone edge at 2
+  Step();
+  EXPECT_EQ(zoneLog->Take(), (Calls{"begin Mover", "continue Mover"}));
+  zone->SetLocalScale({1, 1, 1});
+  zoneCollider->SetCenter({0.8f, 0, 0});  // edge at 1.8
+  Step();
+  EXPECT_EQ(zoneLog->Take(), (Calls{"begin Mover", "continue Mover"}));
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_classes.h"
+#include "platform/scene/class_info.h"
+#include "platform/scene/layers.h"
+#include "tests/platform/physics/physics_fixture.h"
+
+namespace {
+
+class Queries : public PhysicsTest {};
+
+std::vector<std::string> Names(const std::vector<Collider*>& cs) {
+  std::vector<std::string> out;
+  for (Collider* c : cs) out.push_back(c->Node().Name());
+  return out;
+}
+
+TEST_F(Queries, OverlapSphereListsLiveCollidersInCreationOrder) {
+  SceneNode& solid = Node("Solid", {1, 0, 0});
+  Box(solid, {1, 1, 1});
+  SceneNode& trigger = Node("Trigger", {-1, 0, 0});
+  Sphere(trigger, 0.5f, true);
+  SceneNode& disabled = Node("Disabled", {0, 1, 0});
+  Sphere(disabled, 0.5f).SetEnabled(false);
+  SceneNode& inactive = Node("Inactive", {0, -1, 0});
+  Sphere(inactive, 0.5f);
+  inactive.SetActive(false);
+  SceneNode& removed = Node("Removed", {0, 0, 1});
+  Sphere(removed, 0.5f);
+  world.engine().Destroy(removed);
+  SceneNode& far = Node("Far", {0, 0, 5});
+  Sphere(far, 0.5f);
+  SceneNode& ground = Node("Floor", {0, -1.2f, 0});
+  ground.SetLayer(Layers::NameToLayer("Ground"));
+  Box(ground, {10, 1, 10});
+  SceneNode& body = Node("Body", {0, 0, -1});
+  Sphere(body, 0.5f);
+  Body(body, false);
+
+  // Before any step and at once: queries read the nodes as they are.
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.0f)),
+            (std::vector<std::string>{"Solid", "Trigger", "Floor", "Body"}));
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.0f, Physics::LayerMask("Ground"))),
+            (std::vector<std::string>{"Floor"}));
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.0f, ~Physics::LayerMask("Ground"))),
+            (std::vector<std::string>{"Solid", "Trigger", "Body"}));
+  solid.SetPosition({3, 0, 0});
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.0f, ~Physics::LayerMask("Ground"))),
+            (std::vector<std::string>{"Trigger", "Body"}));
+}
+
+TEST_F(Queries, RaycastReturnsTheNearestHitWithinLengthAndMask) {
+  SceneNode& nearBox = Node("Near", {3, 0, 0});
+  Box(nearBox, {1, 1, 1});
+  SceneNode& farBox = Node("Far", {6, 0, 0});
+  farBox.SetLayer(Layers::NameToLayer("Ground"));
+  Box(farBox, {1, 1, 1});
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, hit, 100.0f));
+  EXPECT_EQ(hit.collider->Node().Name(), "Near");
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+  EXPECT_NEAR(hit.point.x, 2.5f, 1e-4f);
+  EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
+
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 2.4f));
+  EXPECT_EQ(hit.collider, nullptr);
+
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100.0f, Physics::LayerMask("Ground")));
+  EXPECT_EQ(hit.collider->Node().Name(), "Far");
+  EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 5.4f, Physics::LayerMask("Ground")));
+
+  nearBox.GetComponent<BoxCollider>()->SetTrigger(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100.0f));
+  EXPECT_EQ(hit.collider->Node().Name(), "Near");
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100.0f, Physics::kAllLayers, false));
+  EXPECT_EQ(hit.collider->Node().Name(), "Far");
+
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit, 100.0f));
+}
+
+TEST_F(Queries, LayerMaskOfANamedLayer) {
+  EXPECT_EQ(Physics::LayerMask("Default"), 1u);
+  EXPECT_EQ(Physics::LayerMask("Ground"), 1u << Layers::NameToLayer("Ground"));
+  EXPECT_EQ(Physics::LayerMask("NoSuchLayer"), 0u);
+}
+
+TEST_F(Queries, ComponentsAreRegisteredWithTheirFields) {
+  RegisterPhysicsClasses();
+  const ClassInfo* box = ClassRegistry::Find("BoxCollider");
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(box->fields.Find("size"), nullptr);
+  EXPECT_NE(box->fields.Find("center"), nullptr);
+  EXPECT_NE(box->fields.Find("isTrigger"), nullptr);
+  const ClassInfo* capsule = ClassRegistry::Find("CapsuleCollider");
+  ASSERT_NE(capsule, nullptr);
+  EXPECT_NE(capsule->fields.Find("height"), nullptr);
+  const ClassInfo* body = ClassRegistry::Find("Rigidbody");
+  ASSERT_NE(body, nullptr);
+  EXPECT_NE(body->fields.Find("pushOutOfSolids"), nullptr);
+  EXPECT_NE(body->fields.Find("isKinematic"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "platform/input/input_module.h"
+#include "platform/ui/camera.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+class CameraSpace : public ::testing::Test {
+ protected:
+  CameraSpace() {
+    SceneNode& n = world.engine().CreateNode("camera");
+    n.SetTag("MainCamera");
+    cam = &n.AddComponent<Camera>();
+    cam->fieldOfView = 90.0f;  // tan(45) = 1 keeps the figures readable
+  }
+  TestWorld world;
+  Camera* cam = nullptr;
+};
+
+// Default screen 1280 x 720: aspect 16/9; at depth d the view spans +-d*16/9 by +-d.
+TEST_F(CameraSpace, ScreenPointsAtDepthUnrotated) {
+  const float a = 16.0f / 9.0f;
+  struct Case {
+    const char* name;
+    Vec3 screen;
+    Vec3 world;
+  };
+  const Case cases[] = {
+      {"centre", {640, 360, 10}, {0, 0, 10}},
+      {"top-left corner", {0, 0, 10}, {-10 * a, 10, 10}},
+      {"bottom-right corner", {1280, 720, 10}, {10 * a, -10, 10}},
+      {"right middle at depth 2", {1280, 360, 2}, {2 * a, 0, 2}},
+      {"depth 0 is the camera", {0, 0, 0}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectNear(cam->ScreenToWorldPoint(c.screen), c.world);
+    ExpectNear(cam->WorldToScreenPoint(c.world), c.screen, c.screen.z == 0 ? 1e9f : 1e-2f);
+  }
+}
+
+TEST_F(CameraSpace, FollowsTheNodesPoseButNotItsScale) {
+  SceneNode& n = cam->Node();
+  n.SetPosition({1, 2, 3});
+  n.SetRotation(Quat::Euler(0, 90, 0));  // forward becomes +X, right becomes -Z
+  n.SetLocalScale({3, 3, 3});
+  EXPECT_EQ(cam->Position(), (Vec3{1, 2, 3}));
+  ExpectNear(cam->ScreenToWorldPoint({640, 360, 5}), {6, 2, 3});
+  ExpectNear(cam->ScreenToWorldPoint({1280, 360, 9.0f / 16.0f}), {1 + 9.0f / 16.0f, 2, 3 - 1});
+  ExpectNear(cam->WorldToScreenPoint({6, 2, 3}), {640, 360, 5}, 1e-3f);
+  // Behind the camera: negative depth.
+  EXPECT_LT(cam->WorldToScreenPoint({-4, 2, 3}).z, 0.0f);
+}
+
+TEST_F(CameraSpace, RayStartsAtTheCameraThroughThePixel) {
+  cam->Node().SetPosition({0, 10, 0});
+  cam->Node().SetRotation(Quat::Euler(90, 0, 0));  // looks straight down
+  const Ray centre = cam->ScreenPointToRay({640, 360});
+  ExpectNear(centre.origin, {0, 10, 0});
+  ExpectNear(centre.direction, {0, -1, 0});
+  // The top of the screen is +Z on the ground when looking down with forward tilted from +Z.
+  const Ray top = cam->ScreenPointToRay({640, 0});
+  const float s = std::sqrt(0.5f);
+  ExpectNear(top.direction, {0, -s, s});
+  ExpectNear(top.GetPoint(10 / s), {0, 0, 10});
+  EXPECT_NEAR(cam->ScreenPointToRay({0, 0}).direction.Length(), 1.0f, 1e-5f);
+}
+
+TEST_F(CameraSpace, UsesTheInputScreenSize) {
+  auto& input = InputModule::Install(world.engine());
+  input.QueueScreenSize(400, 400);
+  world.Step();
+  EXPECT_FLOAT_EQ(cam->Aspect(), 1.0f);
+  ExpectNear(cam->ScreenToWorldPoint({400, 0, 1}), {1, 1, 1});
+  ExpectNear(cam->ScreenToWorldPoint({200, 200, 1}), {0, 0, 1});
+}
+
+TEST_F(CameraSpace, FieldOfViewWriteIsClampedAndNarrowsTheView) {
+  cam->SetFieldOfView(2.0f);
+  const float t = std::tan(1.0f * Mathf::kDeg2Rad);
+  ExpectNear(cam->ScreenToWorldPoint({640, 0, 10}), {0, 10 * t, 10});
+  cam->SetFieldOfView(500.0f);
+  EXPECT_FLOAT_EQ(cam->fieldOfView, 179.0f);
+  cam->SetFieldOfView(-1.0f);
+  EXPECT_GT(cam->fieldOfView, 0.0f);
+}
+
+TEST_F(CameraSpace, MainIsTheEnabledCameraOnAnActiveTaggedNode) {
+  EXPECT_EQ(Camera::Main(), cam);
+  cam->SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), nullptr);
+  cam->SetEnabled(true);
+  cam->Node().SetActive(false);
+  EXPECT_EQ(Camera::Main(), nullptr);
+}
+
+}  // namespace
