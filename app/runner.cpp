@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/build_list.h"
-#include "game/game_classes.h"
+#include "app/engine_setup.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/scene/engine.h"
@@ -94,8 +94,9 @@ int RunGame(const RunOptions& options) {
   if (options.dataDir) DataDir::Set(*options.dataDir);
   DataDir::Ensure();
 
-  RegisterGameClasses();
+  RegisterAllClasses();
   Engine engine(EngineSettings{.assetsDir = options.assetsDir, .fixedStep = 0.02f});
+  InstallWorldModules(engine);
   engine.AddModule(SettingsStore::Open(DataDir::Get() / SettingsStore::kFileName));
   AnalyticsSink::Install(engine,
                          std::make_unique<AnalyticsFileSink>(DataDir::Get() / AnalyticsFileSink::kFileName));

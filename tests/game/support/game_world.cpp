@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/build_list.h"
-#include "game/game_classes.h"
+#include "app/engine_setup.h"
 
 GameWorld::GameWorld(bool withAnalytics) {
-  RegisterGameClasses();
+  RegisterAllClasses();
+  InstallWorldModules(engine());
   engine().AddModule(SettingsStore::Open(TempDir() / SettingsStore::kFileName));
   if (withAnalytics)
     analytics_ = &AnalyticsSink::Install(engine(), std::make_unique<RecordingAnalyticsSink>());

@@ -1,0 +1,20 @@
+#include "app/engine_setup.h"
+
+#include "game/game_classes.h"
+#include "library/library_classes.h"
+#include "platform/input/input_classes.h"
+#include "platform/input/input_module.h"
+#include "platform/nav/nav_classes.h"
+#include "platform/nav/navigation_module.h"
+
+void RegisterAllClasses() {
+  RegisterInputClasses();
+  RegisterNavClasses();
+  RegisterLibraryClasses();
+  RegisterGameClasses();
+}
+
+void InstallWorldModules(Engine& engine) {
+  InputModule::Install(engine);
+  NavigationModule::Install(engine);
+}
