@@ -37,6 +37,7 @@ const Ressource* RessourceManager::Entry(RessourceType type) const {
 
 void RessourceManager::DescribeFields(FieldTableBuilder<RessourceManager>& b) {
   b.Field("ressources", &RessourceManager::ressources)
+      .Field("ressourcesColor", &RessourceManager::ressourcesColor)
       .Field("sourcesPoints", &RessourceManager::sourcesPoints);
 }
 

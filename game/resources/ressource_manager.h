@@ -8,6 +8,7 @@
 #include "library/mono_singleton.h"
 #include "platform/scene/field_table.h"
 #include "platform/scene/node_template.h"
+#include "platform/ui/render_material.h"
 #include "platform/ui/sprite.h"
 
 // One catalogue entry, filled in the scene.
@@ -40,6 +41,9 @@ class RessourceManager : public MonoSingleton<RessourceManager> {
 
   // Indexed by the integer value of RessourceType.
   std::vector<Ressource> ressources;
+  // Painted on the stocked blocks of a bridge.
+  std::vector<MaterialRef> ressourcesColor;
+  // Farmable source templates, instantiated at a level's spawn points.
   std::vector<TemplateRef> sourcesPoints;
   // Class-wide value; no behaviour depends on it.
   static inline RessourceType ressourceType = BROKEN_BRICK;
