@@ -332,6 +332,9 @@ struct PhysicsWorld::Impl {
     b.inWorld = false;
   }
 
+  // Scene files write the field directly: a mass that is not positive counts as 1.
+  static float EffectiveMass(const Rigidbody& rb) { return rb.Mass() > 0.0f ? rb.Mass() : 1.0f; }
+
   static bool BodyLive(const Rigidbody& rb) {
     return rb.Node().ActiveInHierarchy() && !rb.MarkedForRemoval();
   }
@@ -374,7 +377,7 @@ struct PhysicsWorld::Impl {
     b.compound = std::make_unique<btCompoundShape>();
     for (std::size_t i = 0; i < b.solids.size(); ++i)
       b.compound->addChildShape(b.children[i].second, b.solids[i]->shape.get());
-    const btScalar mass = rb.IsKinematic() ? 0.0f : rb.Mass();
+    const btScalar mass = rb.IsKinematic() ? 0.0f : EffectiveMass(rb);
     btVector3 inertia(0, 0, 0);
     if (mass > 0) b.compound->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
@@ -429,7 +432,7 @@ struct PhysicsWorld::Impl {
         b.body->activate(true);
       }
       b.body->setGravity(btVector3(0, rb.UseGravity() ? kGravity : 0.0f, 0));
-      b.body->setMassProps(rb.Mass(), b.body->getLocalInertia());
+      b.body->setMassProps(EffectiveMass(rb), b.body->getLocalInertia());
       if (rb.pendingForce_ != Vec3{}) {
         b.body->applyCentralForce(ToBt(rb.pendingForce_));
         b.body->activate(true);
@@ -503,7 +506,7 @@ struct PhysicsWorld::Impl {
         // A body without solid colliders meets nothing: integrate it here.
         if (b.written && PoseWritten(b)) rb.velocity_ = Vec3{};
         const Vec3 g{0, rb.UseGravity() ? kGravity : 0.0f, 0};
-        rb.velocity_ = rb.velocity_ + (g + force * (1.0f / rb.Mass())) * step;
+        rb.velocity_ = rb.velocity_ + (g + force * (1.0f / EffectiveMass(rb))) * step;
         node.SetPositionUnfiltered(node.Position() + rb.velocity_ * step);
       }
       RecordWritten(b);
