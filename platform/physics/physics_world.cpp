@@ -19,9 +19,9 @@ namespace {
 
 // Broadphase groups of the contact world. Filters must pass both ways, so queries have their own
 // bit that every object accepts.
-constexpr int kStaticGroup = 1 << 6;   // colliders without a body
-constexpr int kMovingGroup = 1 << 7;   // colliders under a body
-constexpr int kQueryGroup = 1 << 8;    // query shapes
+constexpr int kStaticGroup = 1 << 6;  // colliders without a body
+constexpr int kMovingGroup = 1 << 7;  // colliders under a body
+constexpr int kQueryGroup = 1 << 8;   // query shapes
 constexpr int kStaticMask = kMovingGroup | kQueryGroup;
 constexpr int kMovingMask = kStaticGroup | kMovingGroup | kQueryGroup;
 
@@ -29,10 +29,18 @@ constexpr float kMinExtent = 1e-4f;
 constexpr float kGravity = -9.81f;
 constexpr int kPushOutIterations = 4;
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat FromBt(const btQuaternion& q) { return Quat(q.x(), q.y(), q.z(), q.w()).Normalized(); }
+btVector3 ToBt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+  return Quat(q.x(), q.y(), q.z(), q.w()).Normalized();
+}
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
@@ -64,12 +72,12 @@ struct BodyState;
 // pair leads to it without another load. The fields read for every candidate pair come first.
 struct ColliderState final : btCollisionObject {
   // State at the latest sync.
-  bool live = false;          // enabled, active in the hierarchy, not marked for removal
+  bool live = false;  // enabled, active in the hierarchy, not marked for removal
   bool trigger = false;
   ShapeKind shapeKind = ShapeKind::Box;
-  std::uint32_t order = 0;    // creation sequence
-  std::uint64_t bodyId = 0;   // nearest body (0: none)
-  btVector3 dims{0, 0, 0};    // scaled: half extents, radius, or radius and cylinder height
+  std::uint32_t order = 0;   // creation sequence
+  std::uint64_t bodyId = 0;  // nearest body (0: none)
+  btVector3 dims{0, 0, 0};   // scaled: half extents, radius, or radius and cylinder height
   btTransform pose = btTransform::getIdentity();
 
   Collider* collider = nullptr;
@@ -89,7 +97,7 @@ struct ColliderState final : btCollisionObject {
   float radius = 0, height = 0;
   // State at the latest contact phase.
   std::uint64_t contactBodyId = 0;
-  bool reBegin = false;       // size or centre written since the latest contact phase
+  bool reBegin = false;  // size or centre written since the latest contact phase
   int pairCount = 0;
 
   btCollisionObject& Object() { return *this; }
@@ -103,7 +111,7 @@ struct BodyState {
   std::unique_ptr<btRigidBody> body;
   bool inWorld = false;
   bool kinematicInWorld = false;
-  std::vector<ColliderState*> solids;  // rebuilt at each sync
+  std::vector<ColliderState*> solids;                           // rebuilt at each sync
   std::vector<std::pair<std::uint64_t, btTransform>> children;  // shape ids
   bool written = false;
   Vec3 writtenPos;
@@ -307,7 +315,8 @@ struct PhysicsWorld::Impl {
         s.staticObject->setCollisionShape(s.shape.get());
         s.staticObject->setWorldTransform(pose);
         dynWorld->addCollisionObject(s.staticObject.get(), btBroadphaseProxy::StaticFilter,
-                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                     btBroadphaseProxy::AllFilter ^
+                                         btBroadphaseProxy::StaticFilter ^
                                          btBroadphaseProxy::KinematicFilter);
         s.inDynamicsWorld = true;
       }
@@ -361,8 +370,8 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<std::uint64_t, btTransform>> children;
     const btTransform inv = pose.inverse();
     for (ColliderState* s : b.solids) children.emplace_back(s->shapeId, inv * s->pose);
-    bool same = b.body && children.size() == b.children.size() &&
-                b.kinematicInWorld == rb.IsKinematic();
+    bool same =
+        b.body && children.size() == b.children.size() && b.kinematicInWorld == rb.IsKinematic();
     for (std::size_t i = 0; same && i < children.size(); ++i)
       same = children[i].first == b.children[i].first &&
              NearTransform(children[i].second, b.children[i].second);
@@ -384,7 +393,8 @@ struct PhysicsWorld::Impl {
     info.m_startWorldTransform = pose;
     b.body = std::make_unique<btRigidBody>(info);
     if (rb.IsKinematic()) {
-      b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      b.body->setCollisionFlags(b.body->getCollisionFlags() |
+                                btCollisionObject::CF_KINEMATIC_OBJECT);
       b.body->setActivationState(DISABLE_DEACTIVATION);
       dynWorld->addRigidBody(b.body.get(), btBroadphaseProxy::KinematicFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
@@ -450,7 +460,8 @@ struct PhysicsWorld::Impl {
         const btScalar d = cp.getDistance();
         if (d >= 0) return 0;
         const bool selfIs0 = w0->getCollisionObject() == self;
-        const btCollisionObject* other = selfIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+        const btCollisionObject* other =
+            selfIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
         const auto* os = static_cast<const ColliderState*>(other->getUserPointer());
         if (!os || os->collider->IsTrigger() || os->bodyId != 0) return 0;
         // The normal points from the second object to the first.
@@ -528,8 +539,7 @@ struct PhysicsWorld::Impl {
   // ---- Contacts ----
 
   static bool Qualifies(const ColliderState& a, const ColliderState& b) {
-    return (a.trigger || b.trigger) && (a.bodyId || b.bodyId) &&
-           a.bodyId != b.bodyId;
+    return (a.trigger || b.trigger) && (a.bodyId || b.bodyId) && a.bodyId != b.bodyId;
   }
 
   // Exact overlap of two colliders: closed forms for spheres, Bullet's pair test otherwise.
@@ -546,7 +556,8 @@ struct PhysicsWorld::Impl {
         case ShapeKind::Box: {
           const btVector3 local = b.pose.invXform(c);
           const btVector3& h = b.dims;
-          const btVector3 nearest(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
+          const btVector3 nearest(btClamped(local.x(), -h.x(), h.x()),
+                                  btClamped(local.y(), -h.y(), h.y()),
                                   btClamped(local.z(), -h.z(), h.z()));
           return (local - nearest).length2() <= r * r;
         }
@@ -610,7 +621,8 @@ struct PhysicsWorld::Impl {
       const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
       if (p.seenStep != stepIndex) {
         const bool toA = !WentAway(*p.a), toB = !WentAway(*p.b);
-        if (toA || toB) entries.push_back({p.seq, {EventKind::End, ra, rb, toA, toB, toA, toB}, false});
+        if (toA || toB)
+          entries.push_back({p.seq, {EventKind::End, ra, rb, toA, toB, toA, toB}, false});
         --p.a->pairCount;
         --p.b->pairCount;
         it = pairs.erase(it);
@@ -668,9 +680,15 @@ struct PhysicsWorld::Impl {
           if (!script || !script->Enabled() || script->MarkedForRemoval()) continue;
           if (!IsLive(me) || !o || (needOther && !IsLive(o))) break;
           switch (ev.kind) {
-            case EventKind::Begin: script->OnContactBegin(*o); break;
-            case EventKind::Continue: script->OnContactContinue(*o); break;
-            case EventKind::End: script->OnContactEnd(*o); break;
+            case EventKind::Begin:
+              script->OnContactBegin(*o);
+              break;
+            case EventKind::Continue:
+              script->OnContactContinue(*o);
+              break;
+            case EventKind::End:
+              script->OnContactEnd(*o);
+              break;
           }
         }
       }
@@ -730,8 +748,13 @@ struct PhysicsWorld::Impl {
       ColliderState& other = p.a == &s ? *p.b : *p.a;
       if (owesEnds) {
         if (!standIn) standIn = MakeStandIn(s);
-        ContactEvent ev{EventKind::End, Ref<Collider>(other.collider), Ref<Collider>(standIn),
-                        true, false, true, false};
+        ContactEvent ev{EventKind::End,
+                        Ref<Collider>(other.collider),
+                        Ref<Collider>(standIn),
+                        true,
+                        false,
+                        true,
+                        false};
         orphanEnds.push_back(ev);
       }
       --p.a->pairCount;
