@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -28,6 +29,10 @@ constexpr int kMovingMask = kStaticGroup | kMovingGroup | kQueryGroup;
 constexpr float kMinExtent = 1e-4f;
 constexpr float kGravity = -9.81f;
 constexpr int kPushOutIterations = 4;
+
+bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 btVector3 ToBt(Vec3 v) {
   return {v.x, v.y, v.z};
@@ -99,6 +104,7 @@ struct ColliderState final : btCollisionObject {
   std::uint64_t contactBodyId = 0;
   bool reBegin = false;  // size or centre written since the latest contact phase
   int pairCount = 0;
+  bool reportedBadPose = false;
 
   btCollisionObject& Object() { return *this; }
 };
@@ -286,6 +292,16 @@ struct PhysicsWorld::Impl {
     }
     const int group = rb ? kMovingGroup : kStaticGroup;
     const Vec3 centre = c.Center() == Vec3{} ? s.nodePos : node.TransformPoint(c.Center());
+    if (!Finite(centre) || !std::isfinite(s.nodeRot.x + s.nodeRot.y + s.nodeRot.z + s.nodeRot.w)) {
+      if (!s.reportedBadPose)
+        Log::Error("Collider on \"" + node.Name() +
+                   "\" has a non-finite pose: left out of physics");
+      s.reportedBadPose = true;
+      s.live = false;
+      DetachCollider(s);
+      return;
+    }
+    s.reportedBadPose = false;
     const btTransform pose(ToBt(s.nodeRot), ToBt(centre));
     const bool moved = !SameTransform(pose, s.pose);
     s.pose = pose;
@@ -875,7 +891,10 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
       return 0;
     }
   };
-  if (!(radius >= 0.0f)) return {};
+  if (!(radius >= 0.0f) || !Finite(centre)) {
+    Log::Error("Physics.OverlapSphere: the centre must be finite and the radius at least 0");
+    return {};
+  }
   impl_->SyncColliders();
   btSphereShape sphere(std::max(kMinExtent, radius));
   btCollisionObject probe;
@@ -911,6 +930,10 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsig
     }
   };
   hit = RaycastHit{};
+  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+    Log::Error("Physics.Raycast: origin, direction and length must be numbers");
+    return false;
+  }
   const Vec3 dir = direction.Normalized();
   if (dir == Vec3{} || !(maxDistance > 0.0f)) return false;
   const float length = std::min(maxDistance, 1.0e6f);
