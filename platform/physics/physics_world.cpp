@@ -393,11 +393,9 @@ struct PhysicsWorld::Impl {
              NearTransform(children[i].second, b.children[i].second);
     if (same) return;
 
-    btVector3 velocity(0, 0, 0);
-    if (b.body) {
-      velocity = b.body->getLinearVelocity();
-      DetachBody(b);
-    }
+    // The mirror holds the velocity whether the body was simulated here or by Bullet.
+    const btVector3 velocity = ToBt(rb.velocity_);
+    if (b.body) DetachBody(b);
     b.children = std::move(children);
     b.compound = std::make_unique<btCompoundShape>();
     for (std::size_t i = 0; i < b.solids.size(); ++i)
