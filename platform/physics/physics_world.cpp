@@ -304,8 +304,10 @@ struct PhysicsWorld::Impl {
     s.reportedBadPose = false;
     const btTransform pose(ToBt(s.nodeRot), ToBt(centre));
     const bool moved = !SameTransform(pose, s.pose);
-    s.pose = pose;
-    s.Object().setWorldTransform(pose);
+    if (moved) {
+      s.pose = pose;
+      s.Object().setWorldTransform(pose);
+    }
     if (reshaped || group != s.group) {
       if (s.inContactWorld) contactWorld->removeCollisionObject(&s.Object());
       s.inContactWorld = false;
