@@ -105,6 +105,9 @@ struct ColliderState final : btCollisionObject {
   bool reBegin = false;  // size or centre written since the latest contact phase
   int pairCount = 0;
   bool reportedBadPose = false;
+  // The node held a script at the latest sync; scripts attached during a dispatch hear the
+  // node's contacts from the next step on.
+  bool hasScripts = false;
 
   btCollisionObject& Object() { return *this; }
 };
@@ -273,6 +276,10 @@ struct PhysicsWorld::Impl {
     s.live = IsLive(&c);
     s.trigger = c.IsTrigger();
     Rigidbody* rb = s.live ? c.AttachedBody() : nullptr;
+    s.hasScripts = false;
+    if (s.live)
+      for (const auto& comp : c.Node().Components())
+        if (comp->Class().isScript) s.hasScripts = true;
     s.bodyId = rb ? rb->ObjectId() : 0;
     s.body = rb ? rb->state_ : nullptr;
     if (!s.live) {
@@ -636,9 +643,10 @@ struct PhysicsWorld::Impl {
       PairRecord& p = it->second;
       const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
       if (p.seenStep != stepIndex) {
-        const bool toA = !WentAway(*p.a), toB = !WentAway(*p.b);
+        const bool stayA = !WentAway(*p.a), stayB = !WentAway(*p.b);
+        const bool toA = stayA && p.a->hasScripts, toB = stayB && p.b->hasScripts;
         if (toA || toB)
-          entries.push_back({p.seq, {EventKind::End, ra, rb, toA, toB, toA, toB}, false});
+          entries.push_back({p.seq, {EventKind::End, ra, rb, toA, toB, stayA, stayB}, false});
         --p.a->pairCount;
         --p.b->pairCount;
         it = pairs.erase(it);
@@ -649,7 +657,9 @@ struct PhysicsWorld::Impl {
         p.seq = nextSeq++;
       }
       const EventKind kind = p.fresh ? EventKind::Begin : EventKind::Continue;
-      entries.push_back({p.seq, {kind, ra, rb, true, true, true, true}, p.fresh});
+      if (p.a->hasScripts || p.b->hasScripts)
+        entries.push_back(
+            {p.seq, {kind, ra, rb, p.a->hasScripts, p.b->hasScripts, true, true}, p.fresh});
       p.fresh = false;
       ++it;
     }
@@ -762,7 +772,7 @@ struct PhysicsWorld::Impl {
         continue;
       }
       ColliderState& other = p.a == &s ? *p.b : *p.a;
-      if (owesEnds) {
+      if (owesEnds && other.hasScripts) {
         if (!standIn) standIn = MakeStandIn(s);
         ContactEvent ev{EventKind::End,
                         Ref<Collider>(other.collider),
