@@ -96,7 +96,6 @@ void BM_PhysicsStep(benchmark::State& state) {
   }
   state.counters["contactCallsPerStep"] =
       static_cast<double>(field.Calls() - before) / static_cast<double>(state.iterations());
-  state.SetComplexityN(n);
 }
 
 // A whole engine frame holding one physics step, the movers' writes and every script hook.
@@ -107,10 +106,9 @@ void BM_FrameWithPhysics(benchmark::State& state) {
     field.Move();
     field.engine.Frame(0.02f);
   }
-  state.SetComplexityN(n);
 }
 
-BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
-BENCHMARK(BM_FrameWithPhysics)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithPhysics)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,21 +9,26 @@ Collider::~Collider() {
   if (state_) PhysicsWorld::Of(Node().GetEngine()).RemoveCollider(*this);
 }
 
-void Collider::OnAttached() { PhysicsWorld::Of(Node().GetEngine()).AddCollider(*this); }
+void Collider::OnAttached() {
+  PhysicsWorld::Of(Node().GetEngine()).AddCollider(*this);
+}
 
 void Collider::SetCenter(Vec3 center) {
   center_ = center;
   ShapeChanged();
 }
 
-void Collider::SetTrigger(bool trigger) { isTrigger_ = trigger; }
+void Collider::SetTrigger(bool trigger) {
+  isTrigger_ = trigger;
+}
 
 Rigidbody* Collider::AttachedBody() const {
   // Rigidbody is final: comparing class descriptions is exact and cheaper than casts.
   const ClassInfo& bodyClass = ClassInfoOf<Rigidbody>();
   for (const SceneNode* n = &Node(); n; n = n->Parent())
     for (const auto& c : n->Components())
-      if (&c->Class() == &bodyClass && !c->MarkedForRemoval()) return static_cast<Rigidbody*>(c.get());
+      if (&c->Class() == &bodyClass && !c->MarkedForRemoval())
+        return static_cast<Rigidbody*>(c.get());
   return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -19,9 +20,9 @@ namespace {
 
 // Broadphase groups of the contact world. Filters must pass both ways, so queries have their own
 // bit that every object accepts.
-constexpr int kStaticGroup = 1 << 6;   // colliders without a body
-constexpr int kMovingGroup = 1 << 7;   // colliders under a body
-constexpr int kQueryGroup = 1 << 8;    // query shapes
+constexpr int kStaticGroup = 1 << 6;  // colliders without a body
+constexpr int kMovingGroup = 1 << 7;  // colliders under a body
+constexpr int kQueryGroup = 1 << 8;   // query shapes
 constexpr int kStaticMask = kMovingGroup | kQueryGroup;
 constexpr int kMovingMask = kStaticGroup | kMovingGroup | kQueryGroup;
 
@@ -29,10 +30,22 @@ constexpr float kMinExtent = 1e-4f;
 constexpr float kGravity = -9.81f;
 constexpr int kPushOutIterations = 4;
 
-btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
-Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
-Quat FromBt(const btQuaternion& q) { return Quat(q.x(), q.y(), q.z(), q.w()).Normalized(); }
+bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+btVector3 ToBt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+  return Quat(q.x(), q.y(), q.z(), q.w()).Normalized();
+}
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
   return a.getOrigin() == b.getOrigin() && a.getRotation() == b.getRotation();
@@ -64,12 +77,12 @@ struct BodyState;
 // pair leads to it without another load. The fields read for every candidate pair come first.
 struct ColliderState final : btCollisionObject {
   // State at the latest sync.
-  bool live = false;          // enabled, active in the hierarchy, not marked for removal
+  bool live = false;  // enabled, active in the hierarchy, not marked for removal
   bool trigger = false;
   ShapeKind shapeKind = ShapeKind::Box;
-  std::uint32_t order = 0;    // creation sequence
-  std::uint64_t bodyId = 0;   // nearest body (0: none)
-  btVector3 dims{0, 0, 0};    // scaled: half extents, radius, or radius and cylinder height
+  std::uint32_t order = 0;   // creation sequence
+  std::uint64_t bodyId = 0;  // nearest body (0: none)
+  btVector3 dims{0, 0, 0};   // scaled: half extents, radius, or radius and cylinder height
   btTransform pose = btTransform::getIdentity();
 
   Collider* collider = nullptr;
@@ -89,8 +102,12 @@ struct ColliderState final : btCollisionObject {
   float radius = 0, height = 0;
   // State at the latest contact phase.
   std::uint64_t contactBodyId = 0;
-  bool reBegin = false;       // size or centre written since the latest contact phase
+  bool reBegin = false;  // size or centre written since the latest contact phase
   int pairCount = 0;
+  bool reportedBadPose = false;
+  // The node held a script at the latest sync; scripts attached during a dispatch hear the
+  // node's contacts from the next step on.
+  bool hasScripts = false;
 
   btCollisionObject& Object() { return *this; }
 };
@@ -103,7 +120,7 @@ struct BodyState {
   std::unique_ptr<btRigidBody> body;
   bool inWorld = false;
   bool kinematicInWorld = false;
-  std::vector<ColliderState*> solids;  // rebuilt at each sync
+  std::vector<ColliderState*> solids;                           // rebuilt at each sync
   std::vector<std::pair<std::uint64_t, btTransform>> children;  // shape ids
   bool written = false;
   Vec3 writtenPos;
@@ -259,6 +276,10 @@ struct PhysicsWorld::Impl {
     s.live = IsLive(&c);
     s.trigger = c.IsTrigger();
     Rigidbody* rb = s.live ? c.AttachedBody() : nullptr;
+    s.hasScripts = false;
+    if (s.live)
+      for (const auto& comp : c.Node().Components())
+        if (comp->Class().isScript) s.hasScripts = true;
     s.bodyId = rb ? rb->ObjectId() : 0;
     s.body = rb ? rb->state_ : nullptr;
     if (!s.live) {
@@ -278,10 +299,22 @@ struct PhysicsWorld::Impl {
     }
     const int group = rb ? kMovingGroup : kStaticGroup;
     const Vec3 centre = c.Center() == Vec3{} ? s.nodePos : node.TransformPoint(c.Center());
+    if (!Finite(centre) || !std::isfinite(s.nodeRot.x + s.nodeRot.y + s.nodeRot.z + s.nodeRot.w)) {
+      if (!s.reportedBadPose)
+        Log::Error("Collider on \"" + node.Name() +
+                   "\" has a non-finite pose: left out of physics");
+      s.reportedBadPose = true;
+      s.live = false;
+      DetachCollider(s);
+      return;
+    }
+    s.reportedBadPose = false;
     const btTransform pose(ToBt(s.nodeRot), ToBt(centre));
     const bool moved = !SameTransform(pose, s.pose);
-    s.pose = pose;
-    s.Object().setWorldTransform(pose);
+    if (moved) {
+      s.pose = pose;
+      s.Object().setWorldTransform(pose);
+    }
     if (reshaped || group != s.group) {
       if (s.inContactWorld) contactWorld->removeCollisionObject(&s.Object());
       s.inContactWorld = false;
@@ -307,7 +340,8 @@ struct PhysicsWorld::Impl {
         s.staticObject->setCollisionShape(s.shape.get());
         s.staticObject->setWorldTransform(pose);
         dynWorld->addCollisionObject(s.staticObject.get(), btBroadphaseProxy::StaticFilter,
-                                     btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
+                                     btBroadphaseProxy::AllFilter ^
+                                         btBroadphaseProxy::StaticFilter ^
                                          btBroadphaseProxy::KinematicFilter);
         s.inDynamicsWorld = true;
       }
@@ -331,6 +365,9 @@ struct PhysicsWorld::Impl {
     if (b.inWorld) dynWorld->removeRigidBody(b.body.get());
     b.inWorld = false;
   }
+
+  // Scene files write the field directly: a mass that is not positive counts as 1.
+  static float EffectiveMass(const Rigidbody& rb) { return rb.Mass() > 0.0f ? rb.Mass() : 1.0f; }
 
   static bool BodyLive(const Rigidbody& rb) {
     return rb.Node().ActiveInHierarchy() && !rb.MarkedForRemoval();
@@ -358,30 +395,29 @@ struct PhysicsWorld::Impl {
     std::vector<std::pair<std::uint64_t, btTransform>> children;
     const btTransform inv = pose.inverse();
     for (ColliderState* s : b.solids) children.emplace_back(s->shapeId, inv * s->pose);
-    bool same = b.body && children.size() == b.children.size() &&
-                b.kinematicInWorld == rb.IsKinematic();
+    bool same =
+        b.body && children.size() == b.children.size() && b.kinematicInWorld == rb.IsKinematic();
     for (std::size_t i = 0; same && i < children.size(); ++i)
       same = children[i].first == b.children[i].first &&
              NearTransform(children[i].second, b.children[i].second);
     if (same) return;
 
-    btVector3 velocity(0, 0, 0);
-    if (b.body) {
-      velocity = b.body->getLinearVelocity();
-      DetachBody(b);
-    }
+    // The mirror holds the velocity whether the body was simulated here or by Bullet.
+    const btVector3 velocity = ToBt(rb.velocity_);
+    if (b.body) DetachBody(b);
     b.children = std::move(children);
     b.compound = std::make_unique<btCompoundShape>();
     for (std::size_t i = 0; i < b.solids.size(); ++i)
       b.compound->addChildShape(b.children[i].second, b.solids[i]->shape.get());
-    const btScalar mass = rb.IsKinematic() ? 0.0f : rb.Mass();
+    const btScalar mass = rb.IsKinematic() ? 0.0f : EffectiveMass(rb);
     btVector3 inertia(0, 0, 0);
     if (mass > 0) b.compound->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
     info.m_startWorldTransform = pose;
     b.body = std::make_unique<btRigidBody>(info);
     if (rb.IsKinematic()) {
-      b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      b.body->setCollisionFlags(b.body->getCollisionFlags() |
+                                btCollisionObject::CF_KINEMATIC_OBJECT);
       b.body->setActivationState(DISABLE_DEACTIVATION);
       dynWorld->addRigidBody(b.body.get(), btBroadphaseProxy::KinematicFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
@@ -429,7 +465,7 @@ struct PhysicsWorld::Impl {
         b.body->activate(true);
       }
       b.body->setGravity(btVector3(0, rb.UseGravity() ? kGravity : 0.0f, 0));
-      b.body->setMassProps(rb.Mass(), b.body->getLocalInertia());
+      b.body->setMassProps(EffectiveMass(rb), b.body->getLocalInertia());
       if (rb.pendingForce_ != Vec3{}) {
         b.body->applyCentralForce(ToBt(rb.pendingForce_));
         b.body->activate(true);
@@ -447,7 +483,8 @@ struct PhysicsWorld::Impl {
         const btScalar d = cp.getDistance();
         if (d >= 0) return 0;
         const bool selfIs0 = w0->getCollisionObject() == self;
-        const btCollisionObject* other = selfIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
+        const btCollisionObject* other =
+            selfIs0 ? w1->getCollisionObject() : w0->getCollisionObject();
         const auto* os = static_cast<const ColliderState*>(other->getUserPointer());
         if (!os || os->collider->IsTrigger() || os->bodyId != 0) return 0;
         // The normal points from the second object to the first.
@@ -503,7 +540,7 @@ struct PhysicsWorld::Impl {
         // A body without solid colliders meets nothing: integrate it here.
         if (b.written && PoseWritten(b)) rb.velocity_ = Vec3{};
         const Vec3 g{0, rb.UseGravity() ? kGravity : 0.0f, 0};
-        rb.velocity_ = rb.velocity_ + (g + force * (1.0f / rb.Mass())) * step;
+        rb.velocity_ = rb.velocity_ + (g + force * (1.0f / EffectiveMass(rb))) * step;
         node.SetPositionUnfiltered(node.Position() + rb.velocity_ * step);
       }
       RecordWritten(b);
@@ -525,8 +562,7 @@ struct PhysicsWorld::Impl {
   // ---- Contacts ----
 
   static bool Qualifies(const ColliderState& a, const ColliderState& b) {
-    return (a.trigger || b.trigger) && (a.bodyId || b.bodyId) &&
-           a.bodyId != b.bodyId;
+    return (a.trigger || b.trigger) && (a.bodyId || b.bodyId) && a.bodyId != b.bodyId;
   }
 
   // Exact overlap of two colliders: closed forms for spheres, Bullet's pair test otherwise.
@@ -543,7 +579,8 @@ struct PhysicsWorld::Impl {
         case ShapeKind::Box: {
           const btVector3 local = b.pose.invXform(c);
           const btVector3& h = b.dims;
-          const btVector3 nearest(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()),
+          const btVector3 nearest(btClamped(local.x(), -h.x(), h.x()),
+                                  btClamped(local.y(), -h.y(), h.y()),
                                   btClamped(local.z(), -h.z(), h.z()));
           return (local - nearest).length2() <= r * r;
         }
@@ -606,8 +643,10 @@ struct PhysicsWorld::Impl {
       PairRecord& p = it->second;
       const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
       if (p.seenStep != stepIndex) {
-        const bool toA = !WentAway(*p.a), toB = !WentAway(*p.b);
-        if (toA || toB) entries.push_back({p.seq, {EventKind::End, ra, rb, toA, toB, toA, toB}, false});
+        const bool stayA = !WentAway(*p.a), stayB = !WentAway(*p.b);
+        const bool toA = stayA && p.a->hasScripts, toB = stayB && p.b->hasScripts;
+        if (toA || toB)
+          entries.push_back({p.seq, {EventKind::End, ra, rb, toA, toB, stayA, stayB}, false});
         --p.a->pairCount;
         --p.b->pairCount;
         it = pairs.erase(it);
@@ -618,7 +657,9 @@ struct PhysicsWorld::Impl {
         p.seq = nextSeq++;
       }
       const EventKind kind = p.fresh ? EventKind::Begin : EventKind::Continue;
-      entries.push_back({p.seq, {kind, ra, rb, true, true, true, true}, p.fresh});
+      if (p.a->hasScripts || p.b->hasScripts)
+        entries.push_back(
+            {p.seq, {kind, ra, rb, p.a->hasScripts, p.b->hasScripts, true, true}, p.fresh});
       p.fresh = false;
       ++it;
     }
@@ -665,9 +706,15 @@ struct PhysicsWorld::Impl {
           if (!script || !script->Enabled() || script->MarkedForRemoval()) continue;
           if (!IsLive(me) || !o || (needOther && !IsLive(o))) break;
           switch (ev.kind) {
-            case EventKind::Begin: script->OnContactBegin(*o); break;
-            case EventKind::Continue: script->OnContactContinue(*o); break;
-            case EventKind::End: script->OnContactEnd(*o); break;
+            case EventKind::Begin:
+              script->OnContactBegin(*o);
+              break;
+            case EventKind::Continue:
+              script->OnContactContinue(*o);
+              break;
+            case EventKind::End:
+              script->OnContactEnd(*o);
+              break;
           }
         }
       }
@@ -725,10 +772,15 @@ struct PhysicsWorld::Impl {
         continue;
       }
       ColliderState& other = p.a == &s ? *p.b : *p.a;
-      if (owesEnds) {
+      if (owesEnds && other.hasScripts) {
         if (!standIn) standIn = MakeStandIn(s);
-        ContactEvent ev{EventKind::End, Ref<Collider>(other.collider), Ref<Collider>(standIn),
-                        true, false, true, false};
+        ContactEvent ev{EventKind::End,
+                        Ref<Collider>(other.collider),
+                        Ref<Collider>(standIn),
+                        true,
+                        false,
+                        true,
+                        false};
         orphanEnds.push_back(ev);
       }
       --p.a->pairCount;
@@ -849,7 +901,10 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
       return 0;
     }
   };
-  if (!(radius >= 0.0f)) return {};
+  if (!(radius >= 0.0f) || !Finite(centre)) {
+    Log::Error("Physics.OverlapSphere: the centre must be finite and the radius at least 0");
+    return {};
+  }
   impl_->SyncColliders();
   btSphereShape sphere(std::max(kMinExtent, radius));
   btCollisionObject probe;
@@ -885,6 +940,10 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsig
     }
   };
   hit = RaycastHit{};
+  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+    Log::Error("Physics.Raycast: origin, direction and length must be numbers");
+    return false;
+  }
   const Vec3 dir = direction.Normalized();
   if (dir == Vec3{} || !(maxDistance > 0.0f)) return false;
   const float length = std::min(maxDistance, 1.0e6f);

@@ -2,6 +2,18 @@
 // The physics service of one engine: an EngineModule created on first use (the first collider
 // or body attached, or the first query), reached through PhysicsWorld::Of(engine). It keeps the
 // simulation and the contact pairs; Bullet stays inside its source file.
+//
+// One step, inside the frame's physics phase after the scripts' physics-step hooks:
+//  1. colliders and bodies are read from their nodes (enabled, active, not marked for removal;
+//     pose, scale, shape; nearest body);
+//  2. kinematic bodies that push out of solids are moved out of static solid colliders;
+//  3. bodies: a dynamic body whose node pose differs from the one it last wrote is teleported
+//     (velocity cleared); kinematic bodies take their node's pose; the simulation runs one step
+//     and dynamic bodies write their pose back;
+//  4. contacts: candidate pairs from the broadphase are tested exactly; begin (then continue),
+//     continue and end are dispatched from a snapshot in the order the pairs began. Ends owed
+//     for colliders destroyed since the last step come first and name a detached stand-in copy
+//     (same name, tag, layer, pose and shape) of the destroyed collider.
 
 #include <memory>
 #include <vector>
@@ -32,8 +44,8 @@ class PhysicsWorld final : public EngineModule {
 
   // Queries (see physics.h).
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, unsigned layerMask);
-  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,
-               bool hitTriggers, RaycastHit& hit);
+  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+               RaycastHit& hit);
 
   // EngineModule.
   void OnPhysicsStep(float step) override;

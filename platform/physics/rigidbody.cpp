@@ -10,7 +10,9 @@ Rigidbody::~Rigidbody() {
   if (state_) PhysicsWorld::Of(Node().GetEngine()).RemoveBody(*this);
 }
 
-void Rigidbody::OnAttached() { PhysicsWorld::Of(Node().GetEngine()).AddBody(*this); }
+void Rigidbody::OnAttached() {
+  PhysicsWorld::Of(Node().GetEngine()).AddBody(*this);
+}
 
 void Rigidbody::SetMass(float mass) {
   if (!(mass > 0.0f)) {

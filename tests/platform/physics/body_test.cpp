@@ -100,6 +100,23 @@ TEST_F(Bodies, BodiesAreAddedAndRemovedAtRunTime) {
   EXPECT_EQ(ball.Position().y, y);
 }
 
+TEST_F(Bodies, AVelocitySurvivesGainingASolidColliderAndKinematicStopsTheBody) {
+  SceneNode& ball = Node("Ball", {0, 100, 0});
+  Rigidbody& body = Body(ball, false);
+  Steps(10);
+  const float v = body.Velocity().y;
+  ASSERT_NEAR(v, -9.81f * 0.2f, 1e-3f);
+  Sphere(ball, 0.5f);  // now simulated with a shape
+  Step();
+  EXPECT_NEAR(body.Velocity().y, v - 9.81f * 0.02f, 1e-3f);
+  body.SetKinematic(true);
+  Step();
+  const Vec3 at = ball.Position();
+  Steps(5);
+  EXPECT_EQ(ball.Position(), at);
+  EXPECT_EQ(body.Velocity(), Vec3{});
+}
+
 // Explosion force on a body at distance d from the centre, radius 4, strength 100.
 struct ExplosionCase {
   const char* name;

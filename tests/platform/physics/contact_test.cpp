@@ -97,13 +97,14 @@ TEST_P(PairRules, ReportsOnlyQualifyingPairs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, PairRules,
-    testing::Values(PairCase{"TriggerWithoutBodyAndSolidWithBody", true, false, false, true, false, true},
-                    PairCase{"TriggerWithBodyAndSolidWithout", true, true, false, false, false, true},
-                    PairCase{"TwoTriggersOneBody", true, false, true, true, false, true},
-                    PairCase{"TwoTriggersWithoutBodies", true, false, true, false, false, false},
-                    PairCase{"TwoSolidsWithBodies", false, true, false, true, false, false},
-                    PairCase{"SameBodyTriggerAndSolid", false, true, true, false, true, false},
-                    PairCase{"ChildWithItsOwnBody", false, true, true, true, true, true}),
+    testing::Values(
+        PairCase{"TriggerWithoutBodyAndSolidWithBody", true, false, false, true, false, true},
+        PairCase{"TriggerWithBodyAndSolidWithout", true, true, false, false, false, true},
+        PairCase{"TwoTriggersOneBody", true, false, true, true, false, true},
+        PairCase{"TwoTriggersWithoutBodies", true, false, true, false, false, false},
+        PairCase{"TwoSolidsWithBodies", false, true, false, true, false, false},
+        PairCase{"SameBodyTriggerAndSolid", false, true, true, false, true, false},
+        PairCase{"ChildWithItsOwnBody", false, true, true, true, true, true}),
     [](const testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 // A change made while the zone and the mover overlap, and what each side hears in the two
@@ -151,41 +152,72 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ChangeCase{"Nothing", [](Contacts&) {}, kContinueMover, kContinueZone, kContinueMover,
                    kContinueZone},
-        ChangeCase{"DisableMoverCollider",
-                   [](Contacts& t) { static_cast<MidContact&>(t).MoverCollider().SetEnabled(false); },
-                   {"end Mover"}, kNone, kNone, kNone},
-        ChangeCase{"DisableZoneCollider",
-                   [](Contacts& t) { static_cast<MidContact&>(t).ZoneCollider().SetEnabled(false); },
-                   kNone, {"end Zone"}, kNone, kNone},
+        ChangeCase{
+            "DisableMoverCollider",
+            [](Contacts& t) { static_cast<MidContact&>(t).MoverCollider().SetEnabled(false); },
+            {"end Mover"},
+            kNone,
+            kNone,
+            kNone},
+        ChangeCase{
+            "DisableZoneCollider",
+            [](Contacts& t) { static_cast<MidContact&>(t).ZoneCollider().SetEnabled(false); },
+            kNone,
+            {"end Zone"},
+            kNone,
+            kNone},
         ChangeCase{"DeactivateMoverNode",
                    [](Contacts& t) { static_cast<MidContact&>(t).MoverNode().SetActive(false); },
-                   {"end Mover"}, kNone, kNone, kNone},
+                   {"end Mover"},
+                   kNone,
+                   kNone,
+                   kNone},
         ChangeCase{"RemoveMoverNode",
                    [](Contacts& t) {
                      auto& m = static_cast<MidContact&>(t);
                      m.GetEngine().Destroy(m.MoverNode());
                    },
-                   {"end Mover"}, kNone, kNone, kNone},
+                   {"end Mover"},
+                   kNone,
+                   kNone,
+                   kNone},
         ChangeCase{"RemoveZoneNode",
                    [](Contacts& t) {
                      auto& m = static_cast<MidContact&>(t);
                      m.GetEngine().Destroy(m.ZoneNode());
                    },
-                   kNone, {"end Zone"}, kNone, kNone},
+                   kNone,
+                   {"end Zone"},
+                   kNone,
+                   kNone},
         ChangeCase{"RemoveTheBodyItReliedOn",
-                   [](Contacts& t) { static_cast<MidContact&>(t).MoverNode().RemoveComponent<Rigidbody>(); },
-                   {"end Mover"}, kNone, kNone, kNone},
-        ChangeCase{"ZoneBecomesSolid",
-                   [](Contacts& t) { static_cast<MidContact&>(t).ZoneCollider().SetTrigger(false); },
-                   {"end Mover"}, {"end Zone"}, kNone, kNone},
-        ChangeCase{"MoverBecomesTriggerToo",
-                   [](Contacts& t) { static_cast<MidContact&>(t).MoverCollider().SetTrigger(true); },
-                   kContinueMover, kContinueZone, kContinueMover, kContinueZone},
+                   [](Contacts& t) {
+                     static_cast<MidContact&>(t).MoverNode().RemoveComponent<Rigidbody>();
+                   },
+                   {"end Mover"},
+                   kNone,
+                   kNone,
+                   kNone},
+        ChangeCase{
+            "ZoneBecomesSolid",
+            [](Contacts& t) { static_cast<MidContact&>(t).ZoneCollider().SetTrigger(false); },
+            {"end Mover"},
+            {"end Zone"},
+            kNone,
+            kNone},
+        ChangeCase{
+            "MoverBecomesTriggerToo",
+            [](Contacts& t) { static_cast<MidContact&>(t).MoverCollider().SetTrigger(true); },
+            kContinueMover, kContinueZone, kContinueMover, kContinueZone},
         ChangeCase{"ZoneSizeWritten",
-                   [](Contacts& t) { static_cast<MidContact&>(t).ZoneCollider().SetSize({1.8f, 2, 2}); },
+                   [](Contacts& t) {
+                     static_cast<MidContact&>(t).ZoneCollider().SetSize({1.8f, 2, 2});
+                   },
                    kAgainMover, kAgainZone, kContinueMover, kContinueZone},
         ChangeCase{"MoverCentreWritten",
-                   [](Contacts& t) { static_cast<MidContact&>(t).MoverCollider().SetCenter({0.1f, 0, 0}); },
+                   [](Contacts& t) {
+                     static_cast<MidContact&>(t).MoverCollider().SetCenter({0.1f, 0, 0});
+                   },
                    kAgainMover, kAgainZone, kContinueMover, kContinueZone},
         ChangeCase{"TagChanged",
                    [](Contacts& t) { static_cast<MidContact&>(t).MoverNode().SetTag("Player"); },
@@ -235,7 +267,7 @@ TEST_F(Contacts, DispatchFollowsTheOrderInWhichPairsBegan) {
   early.SetPosition({0.5f, 0, 0});
   Step();
   EXPECT_EQ(moverLog->Take(), (Calls{"begin Zone", "continue Zone", "continue Zone", "begin Early",
-                                      "continue Early"}));
+                                     "continue Early"}));
   Step();
   EXPECT_EQ(moverLog->Take(), (Calls{"continue Zone", "continue Early"}));
 }

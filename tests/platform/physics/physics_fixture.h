@@ -30,7 +30,9 @@ struct ContactLog : Script {
 using Calls = std::vector<std::string>;
 
 // The calls of a log whose node may have been removed (then none).
-inline Calls Take(const Ref<ContactLog>& log) { return log ? log->Take() : Calls{}; }
+inline Calls Take(const Ref<ContactLog>& log) {
+  return log ? log->Take() : Calls{};
+}
 
 class PhysicsTest : public testing::Test {
  protected:

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_classes.h"
@@ -100,6 +102,43 @@ TEST_F(Queries, ComponentsAreRegisteredWithTheirFields) {
   ASSERT_NE(body, nullptr);
   EXPECT_NE(body->fields.Find("pushOutOfSolids"), nullptr);
   EXPECT_NE(body->fields.Find("isKinematic"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Queries, BadInputGivesAnErrorAndNoResult) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  SceneNode& box = Node("Box", {0, 0, 0});
+  Box(box, {1, 1, 1});
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, nan).empty());
+  EXPECT_TRUE(Physics::OverlapSphere({nan, 0, 0}, 1.0f).empty());
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, nan, 0}, hit, 10.0f));
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, nan));
+  EXPECT_EQ(world.log.CountContaining(LogLevel::Error, "Physics."), 4);
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, -1.0f).empty());
+  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, -1.0f));  // nothing within
+}
+
+TEST_F(Queries, AColliderWithANonFinitePoseIsLeftOutWithOneError) {
+  SceneNode& lost = Node("Lost", {0, 0, 0});
+  Sphere(lost, 0.5f, true);
+  Body(lost, false);
+  SceneNode& zone = Node("Zone", {0, 0, 0});
+  Box(zone, {2, 2, 2}, true);
+  auto& log = zone.AddComponent<ContactLog>();
+  Step();
+  EXPECT_EQ(log.Take(), (Calls{"begin Lost", "continue Lost"}));
+  lost.SetPosition({std::numeric_limits<float>::infinity(), 0, 0});
+  Steps(3);
+  EXPECT_EQ(log.Take(), (Calls{"end Lost"}));
+  EXPECT_EQ(world.log.CountContaining(LogLevel::Error, "non-finite pose"), 1);
+  EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 5.0f)), (std::vector<std::string>{"Zone"}));
+  lost.SetPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(log.Take(), (Calls{"begin Lost", "continue Lost"}));
 }
 
 }  // namespace
