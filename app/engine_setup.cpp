@@ -6,9 +6,11 @@
 #include "platform/input/input_module.h"
 #include "platform/nav/nav_classes.h"
 #include "platform/nav/navigation_module.h"
+#include "platform/physics/physics_classes.h"
 
 void RegisterAllClasses() {
   RegisterInputClasses();
+  RegisterPhysicsClasses();
   RegisterNavClasses();
   RegisterLibraryClasses();
   RegisterGameClasses();
