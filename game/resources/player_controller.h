@@ -3,12 +3,18 @@
 // character's death.
 
 #include "library/mono_singleton.h"
+#include "platform/ui/anim_params.h"
 
 class PlayerController : public MonoSingleton<PlayerController> {
  public:
+  // The character's animation controller.
+  Ref<AnimParams> animator;
+
   // The character dies once: later calls do nothing.
   void Die();
   bool IsDead() const { return isDead_; }
+
+  static void DescribeFields(FieldTableBuilder<PlayerController>& b);
 
  private:
   bool isAttack_ = false;

@@ -162,10 +162,14 @@ TEST(PlayerController, DiesOnceWithOneFailurePulseAndOneLostLevel) {
   HapticFeedback::Reset();
   w.engine().CreateNode("Analytics").AddComponent<QuentoAnalytics>().AnalyseStart();
   w.analytics().Clear();
-  PlayerController& p = w.engine().CreateNode("Character").AddComponent<PlayerController>();
+  SceneNode& character = w.engine().CreateNode("Character");
+  PlayerController& p = character.AddComponent<PlayerController>();
+  AnimParams& anim = character.AddComponent<AnimParams>();
+  p.animator = &anim;
   p.Die();
   p.Die();
   EXPECT_TRUE(p.IsDead());
+  EXPECT_TRUE(anim.GetBool("death"));
   EXPECT_EQ(HapticFeedback::Recorded(), std::vector<HapticPulse>{HapticPulse::Failure});
   EXPECT_EQ(w.log.CountContaining(LogLevel::Info, "Fail! Level : "), 1);
   int finished = 0;
