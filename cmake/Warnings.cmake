@@ -20,5 +20,6 @@ function(bricklands_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   add_library(bricklands::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${BRICKLANDS_ROOT}> $<INSTALL_INTERFACE:include/bricklands>)
-  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE bricklands_options ${ARG_PRIVATE_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS}
+    PRIVATE $<BUILD_INTERFACE:bricklands_options> ${ARG_PRIVATE_DEPS})
 endfunction()
