@@ -7,15 +7,9 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/services/analytics_sink.h"
-#include "platform/services/settings_store.h"
+#include "game/flow/progress_store.h"
 
 namespace {
-
-SettingsStore* Store() {
-  SettingsStore* store = SettingsStore::Current();
-  if (!store) Log::Error("no settings store: the level counter is not kept");
-  return store;
-}
 
 AnalyticsSink* Sink() {
   AnalyticsSink* sink = AnalyticsSink::Current();
@@ -39,7 +33,7 @@ void QuentoAnalytics::OnFrame() {
 void QuentoAnalytics::AnalyseStart() {
   timeSpend = 0.0f;
   countTime = true;
-  SettingsStore* store = Store();
+  SettingsStore* store = ProgressStore("the level counter");
   if (!store) return;
   level = store->Get(ProgressKeys::kLevelDisplay, 0);
   if (!store->HasKey(ProgressKeys::kLevelDisplay)) {
@@ -56,7 +50,7 @@ void QuentoAnalytics::AnalyseStart() {
 
 void QuentoAnalytics::AnalyseEnd(bool win) {
   countTime = false;
-  SettingsStore* store = Store();
+  SettingsStore* store = ProgressStore("the level counter");
   if (!store) return;
   level = store->Get(ProgressKeys::kLevelDisplay, 0);
   Log::Info((win ? "Win! Level : " : "Fail! Level : ") +

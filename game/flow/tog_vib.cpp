@@ -5,18 +5,10 @@
 #include "platform/scene/class_info.h"  // instantiates the class description of the UiImage field
 #include "platform/scene/scene_node.h"
 #include "platform/services/haptic_feedback.h"
-#include "platform/services/settings_store.h"
-
-namespace {
-SettingsStore* Store() {
-  SettingsStore* store = SettingsStore::Current();
-  if (!store) Log::Error("no settings store: the vibration setting is not kept");
-  return store;
-}
-}  // namespace
+#include "game/flow/progress_store.h"
 
 void TogVib::OnFirstFrame() {
-  SettingsStore* store = Store();
+  SettingsStore* store = ProgressStore("the vibration setting");
   if (!store) return;
   UiImage* image = Use(IphoneImg, "TogVib.IphoneImg");
   if (!image) return;
@@ -26,7 +18,7 @@ void TogVib::OnFirstFrame() {
 }
 
 void TogVib::Vibration() {
-  SettingsStore* store = Store();
+  SettingsStore* store = ProgressStore("the vibration setting");
   if (!store) return;
   UiImage* image = Use(IphoneImg, "TogVib.IphoneImg");
   if (!image) return;

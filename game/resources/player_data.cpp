@@ -3,10 +3,10 @@
 #include "game/flow/progress_keys.h"
 #include "game/resources/player_controller.h"
 #include "platform/scene/scene_node.h"
-#include "platform/services/settings_store.h"
+#include "game/flow/progress_store.h"
 
 void PlayerData::OnFirstFrame() {
-  SettingsStore* store = SettingsStore::Current();
+  SettingsStore* store = ProgressStore("the harvest bonus");
   additioner = store ? store->Get(ProgressKeys::kAdditioner, 0) : 0;
 }
 

@@ -7,22 +7,17 @@
 #include "game/flow/progress_keys.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_node.h"
-#include "platform/services/settings_store.h"
+#include "game/flow/progress_store.h"
 
 namespace {
 constexpr std::array<RessourceType, 4> kStored = {RessourceManager::BROKEN_BRICK,
                                                   RessourceManager::BRICK,
                                                   RessourceManager::IRON_ORE, RessourceManager::IRON};
 
-SettingsStore* Store() {
-  SettingsStore* store = SettingsStore::Current();
-  if (!store) Log::Error("no settings store: progress is not kept");
-  return store;
-}
 }  // namespace
 
 void PlayerInventory::OnFirstFrame() {
-  SettingsStore* store = Store();
+  SettingsStore* store = ProgressStore("the inventory");
   for (RessourceType type : kStored) {
     const int quantity = store ? store->Get(ProgressKeys::Item(type), 0) : 0;
     ressourceItems.push_back(RessourceItem{type, quantity});
@@ -37,7 +32,7 @@ RessourceItem* PlayerInventory::Find(RessourceType type) {
 }
 
 void PlayerInventory::UpdateUIText(bool updateUI) {
-  SettingsStore* store = Store();
+  SettingsStore* store = ProgressStore("the inventory");
   if (!store) return;
   // Every entry is looked up before anything is written, so a list without all four leaves
   // the store as it was.
