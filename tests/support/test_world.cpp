@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <random>
+#include <sstream>
 
 namespace {
 std::filesystem::path MakeTempDir() {
@@ -25,9 +26,20 @@ TestWorld::~TestWorld() {
   std::filesystem::remove_all(tempDir_, ec);
 }
 
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
 std::filesystem::path TestWorld::WriteFile(const std::string& relative, const std::string& text) const {
   const auto path = tempDir_ / relative;
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
+  WriteBytes(path, text);
   return path;
 }

@@ -8,6 +8,11 @@
 #include "platform/core/random.h"
 #include "platform/scene/engine.h"
 
+// The bytes of a file (empty when it cannot be read).
+std::string ReadBytes(const std::filesystem::path& file);
+// Writes `bytes` to `file`, creating its folder.
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
+
 class TestWorld {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;

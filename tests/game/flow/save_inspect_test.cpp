@@ -14,13 +14,6 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string Read(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // A text with a non-ASCII letter, a NUL-free control character and no final newline.
 const std::string kText = "{\"name\":\"Brique \xC3\xA9\",\n\t\"count\":7}";
 
@@ -70,16 +63,16 @@ TEST(SaveInspect, TheExecutableWritesTheTextByteForByte) {
   const std::string command = "'" BRICKLANDS_EXE "' save-inspect '" + file.string() + "' >'" +
                               out.string() + "' 2>'" + err.string() + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
-  EXPECT_TRUE(Read(out) == kText);
-  EXPECT_EQ(Read(err), "");
+  EXPECT_TRUE(ReadBytes(out) == kText);
+  EXPECT_EQ(ReadBytes(err), "");
 
   const auto bad = w.WriteFile("bad", HostileSaveFiles::kHeader);
   const std::string rejected = "'" BRICKLANDS_EXE "' save-inspect '" + bad.string() + "' >'" +
                                out.string() + "' 2>'" + err.string() + "'";
   const int status = std::system(rejected.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-  EXPECT_EQ(Read(out), "");
-  EXPECT_NE(Read(err).find("no root record"), std::string::npos) << Read(err);
+  EXPECT_EQ(ReadBytes(out), "");
+  EXPECT_NE(ReadBytes(err).find("no root record"), std::string::npos) << ReadBytes(err);
 }
 
 }  // namespace

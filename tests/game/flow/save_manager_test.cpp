@@ -53,18 +53,6 @@ SaveData Sample() {
 // The saved fields of `d` as JSON text, to compare two objects.
 std::string FieldsText(const SaveData& d) { return WriteFields(RecordTableOf<SaveData>(), &d).dump(); }
 
-std::string Read(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Write(const std::filesystem::path& p, const std::string& bytes) {
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
 class SaveManagerTest : public ::testing::Test {
  protected:
   SaveManagerTest() { DataDir::Set(w.TempDir() / "data"); }
@@ -99,8 +87,8 @@ TEST_F(SaveManagerTest, TheFileIsOneSerialisedStringHoldingTheFieldsAsJson) {
   // 131 = 0x03 + 1 * 128: a two-byte length prefix.
   const std::string expected = HostileSaveFiles::kHeader + HostileSaveFiles::kStringRecord +
                                "\x83\x01"s + json + HostileSaveFiles::kEnd;
-  EXPECT_TRUE(Read(SaveManager::Directory() / "progress") == expected)
-      << "file holds " << Read(SaveManager::Directory() / "progress");
+  EXPECT_TRUE(ReadBytes(SaveManager::Directory() / "progress") == expected)
+      << "file holds " << ReadBytes(SaveManager::Directory() / "progress");
 }
 
 TEST_F(SaveManagerTest, ALoadOverwritesTheSavedFieldsOnly) {
@@ -115,7 +103,7 @@ TEST_F(SaveManagerTest, ALoadOverwritesTheSavedFieldsOnly) {
 TEST_F(SaveManagerTest, NamesTheTextLacksKeepTheirValuesAndUnknownNamesAreIgnored) {
   std::string stream, error;
   ASSERT_TRUE(NrbfString::Encode(R"({"count":3,"speed":9})", stream, error));
-  Write(SaveManager::Directory() / "partial", stream);
+  WriteBytes(SaveManager::Directory() / "partial", stream);
   SaveData d = Sample();
   ASSERT_TRUE(saves.Load("partial", d));
   EXPECT_EQ(d.count, 3);
@@ -199,7 +187,7 @@ class UnsafeSaveName : public SaveManagerTest, public ::testing::WithParamInterf
 TEST_P(UnsafeSaveName, IsRefusedAndNothingIsReadWrittenOrDeleted) {
   // A file next to the save folder that a name escaping the folder would reach.
   const auto victim = w.TempDir() / "data" / "victim";
-  Write(victim, "precious");
+  WriteBytes(victim, "precious");
   const std::string name = GetParam().name == "<victim>" ? victim.string() : GetParam().name;
   SaveData d = Sample();
   EXPECT_FALSE(saves.Save(name, SaveData{}));
@@ -207,7 +195,7 @@ TEST_P(UnsafeSaveName, IsRefusedAndNothingIsReadWrittenOrDeleted) {
   EXPECT_FALSE(saves.Delete(name));
   EXPECT_EQ(w.log.CountContaining(LogLevel::Warning, "refused"), 3);
   EXPECT_EQ(w.log.Count(LogLevel::Warning, "Le nom de sauvegarde n'existe pas"), 0);
-  EXPECT_EQ(Read(victim), "precious");
+  EXPECT_EQ(ReadBytes(victim), "precious");
   EXPECT_EQ(FieldsText(d), FieldsText(Sample()));
   EXPECT_FALSE(saves.IsSaveDirectory(name)) << "a refused name does not even create the folder";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(w.TempDir() / "data"), {}), 1);
@@ -253,12 +241,12 @@ std::vector<HostileFile> HostileFiles() {
 class HostileSaveFile : public SaveManagerTest, public ::testing::WithParamInterface<HostileFile> {};
 
 TEST_P(HostileSaveFile, IsRefusedWithAWarningAndTheObjectUnchanged) {
-  Write(SaveManager::Directory() / "hostile", GetParam().bytes);
+  WriteBytes(SaveManager::Directory() / "hostile", GetParam().bytes);
   SaveData d = Sample();
   EXPECT_FALSE(saves.Load("hostile", d));
   EXPECT_EQ(FieldsText(d), FieldsText(Sample()));
   EXPECT_EQ(w.log.CountContaining(LogLevel::Warning, "save \"hostile\" not loaded: "), 1);
-  EXPECT_TRUE(Read(SaveManager::Directory() / "hostile") == GetParam().bytes);
+  EXPECT_TRUE(ReadBytes(SaveManager::Directory() / "hostile") == GetParam().bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileSaveFile, ::testing::ValuesIn(HostileFiles()),

@@ -18,17 +18,6 @@ bool Installed(const char* tool) {
   return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string Read(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void Write(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
 std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 TEST(NrbfPeer, ThePlatformSerialiserReadsOurFilesAndWeReadItsFiles) {
@@ -49,8 +38,8 @@ TEST(NrbfPeer, ThePlatformSerialiserReadsOurFilesAndWeReadItsFiles) {
     const std::string n = std::to_string(i);
     std::string ours, error;
     ASSERT_TRUE(NrbfString::Encode(texts[i], ours, error)) << error;
-    Write(dir / ("ours" + n), ours);
-    Write(dir / ("text" + n), texts[i]);
+    WriteBytes(dir / ("ours" + n), ours);
+    WriteBytes(dir / ("text" + n), texts[i]);
     readOursArgs += " " + Quoted(dir / ("ours" + n)) + " " + Quoted(dir / ("read" + n));
     writeArgs += " " + Quoted(dir / ("text" + n)) + " " + Quoted(dir / ("theirs" + n));
   }
@@ -59,12 +48,12 @@ TEST(NrbfPeer, ThePlatformSerialiserReadsOurFilesAndWeReadItsFiles) {
 
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::string n = std::to_string(i);
-    EXPECT_TRUE(Read(w.TempDir() / ("read" + n)) == texts[i]) << "the peer read text " << i << " differently";
-    const std::string theirs = Read(w.TempDir() / ("theirs" + n));
+    EXPECT_TRUE(ReadBytes(w.TempDir() / ("read" + n)) == texts[i]) << "the peer read text " << i << " differently";
+    const std::string theirs = ReadBytes(w.TempDir() / ("theirs" + n));
     std::string text, error;
     ASSERT_TRUE(NrbfString::Decode(theirs, text, error)) << "text " << i << ": " << error;
     EXPECT_TRUE(text == texts[i]) << "we read the peer's text " << i << " differently";
-    EXPECT_TRUE(theirs == Read(w.TempDir() / ("ours" + n))) << "the streams of text " << i << " differ";
+    EXPECT_TRUE(theirs == ReadBytes(w.TempDir() / ("ours" + n))) << "the streams of text " << i << " differ";
   }
 }
 

@@ -11,13 +11,6 @@
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class SetInFrame : public Script {
  public:
   std::filesystem::path file;
@@ -104,7 +97,7 @@ std::string TruncatedStore(const std::filesystem::path& dir) {
   sqlite3_open(full.string().c_str(), &db);
   sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  std::string bytes = ReadAll(full);
+  std::string bytes = ReadBytes(full);
   return bytes.substr(0, bytes.size() / 2 + 100);
 }
 
@@ -118,7 +111,7 @@ std::string WrongValues(const std::filesystem::path& dir) {
                "INSERT INTO settings VALUES('Item0', 'lots'), ('Item1', 99999999999)",
                nullptr, nullptr, nullptr);
   sqlite3_close(db);
-  return ReadAll(other);
+  return ReadBytes(other);
 }
 
 class UnreadableStore : public SettingsStoreTest, public ::testing::WithParamInterface<BadFile> {};
@@ -133,11 +126,11 @@ TEST_P(UnreadableStore, IsMovedAsideKeptAndReplacedByAnEmptyStore) {
   EXPECT_TRUE(store->Persistent());
   EXPECT_FALSE(store->HasKey("Item0"));
   ASSERT_FALSE(store->MovedAside().empty());
-  EXPECT_TRUE(ReadAll(store->MovedAside()) == bytes) << "the kept file changed";
+  EXPECT_TRUE(ReadBytes(store->MovedAside()) == bytes) << "the kept file changed";
   EXPECT_EQ(w.log.CountContaining(LogLevel::Warning, "starting with an empty store"), 1);
   store->Set("Item0", 5);
   EXPECT_EQ(SettingsStore::Open(file)->Get("Item0"), 5);
-  EXPECT_TRUE(ReadAll(store->MovedAside()) == bytes) << "the kept file changed";
+  EXPECT_TRUE(ReadBytes(store->MovedAside()) == bytes) << "the kept file changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore,
