@@ -10,21 +10,13 @@
 
 #include "library/quento_operation.h"
 #include "library/tween_task.h"
-#include "platform/core/color.h"
-#include "platform/core/mathf.h"
+#include "library/value_lerp.h"
 #include "platform/core/object.h"
 #include "platform/core/quat.h"
 #include "platform/core/vec2.h"
 #include "platform/core/vec3.h"
 
 namespace QuentoUtilities::detail {
-
-// lerp(a, b, t) of each value type, t clamped to 0..1; rotations along the shorter arc.
-inline float Lerp(float a, float b, float t) { return Mathf::Lerp(a, b, t); }
-inline Vec2 Lerp(Vec2 a, Vec2 b, float t) { return Vec2::Lerp(a, b, t); }
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return Vec3::Lerp(a, b, t); }
-inline Quat Lerp(Quat a, Quat b, float t) { return Quat::Lerp(a, b, t); }
-inline Color Lerp(Color a, Color b, float t) { return Color::Lerp(a, b, t); }
 
 // The end value of a tween built by an Add member: the argument combined with the start when
 // isAdd, else with the neutral value (added for positions, multiplied on the left for rotations).
