@@ -5,8 +5,9 @@
 //   bool WriteStep(const Value& v);     // one write; false when the target is gone (task ends)
 //   bool WriteEnd();                    // the exact end; false when the target is gone
 //   bool Alive() const;                 // only read when Op::kTestsTargetAtStart is true
-// and the fields duration, delay and OnComplete. TweenOperation gives the defaults of the last
-// two and Execute().
+// and the fields duration, delay and OnComplete. TweenOperation<Op> below gives Execute() and the
+// defaults of Alive and kTestsTargetAtStart; ValueTween (value_tween.h) gives all the rest to the
+// tweens of one target.
 
 #include <algorithm>
 #include <limits>
