@@ -4,11 +4,7 @@ namespace QuentoUtilities::Material {
 
 ColorMaterial::ColorMaterial(MeshRenderer& _target, Color _endValue, float _duration,
                              float _delay, Callback _onComplete)
-    : startValue(_target.Material().color),
-      OnComplete(std::move(_onComplete)),
-      target(_target.MaterialHandle()),
-      endValue(_endValue),
-      duration(_duration),
-      delay(_delay) {}
+    : ValueTween(_target.Material().color, std::move(_onComplete), _target.MaterialHandle(),
+                 _endValue, _duration, _delay) {}
 
 }  // namespace QuentoUtilities::Material

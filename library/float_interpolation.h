@@ -9,7 +9,7 @@ namespace QuentoUtilities::Float {
 
 // Calls `callback` with lerp(startValue, endValue, t) at every step; at the end only
 // OnComplete is called (the last value delivered is the one at t = 1).
-class Interpolation final : public IQuentoOperation {
+class Interpolation final : public detail::TweenOperation<Interpolation> {
  public:
   Interpolation(float _startValue, float _endValue, float _duration, float _delay,
                 FloatCallback _callback, Callback _onComplete = {})
@@ -19,20 +19,17 @@ class Interpolation final : public IQuentoOperation {
         endValue(_endValue),
         duration(_duration),
         delay(_delay) {}
-  std::unique_ptr<SteppedTask> Execute() override { return detail::MakeTweenTask(*this); }
 
   float startValue;
 
  private:
   friend class detail::TweenTask<Interpolation>;
-  static constexpr bool kTestsTargetAtStart = false;
-  float Interpolate(float t) const { return startValue + (endValue - startValue) * Mathf::Clamp01(t); }
+  float Interpolate(float t) const { return Mathf::Lerp(startValue, endValue, t); }
   bool WriteStep(float v) {
     if (callback) callback(v);
     return true;
   }
   bool WriteEnd() { return true; }
-  bool Alive() const { return true; }
 
   StoredCallback OnComplete;
   FloatCallback callback;

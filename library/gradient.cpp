@@ -33,6 +33,12 @@ void SetGradientProperties(RenderMaterial& mat, std::vector<Color> colors,
   mat.SetInt("_AlphaCount", static_cast<int>(alphas.size()));
 }
 
+void CollectGradientKey(const ColorGradient& gradient, int i, std::vector<Color>& colors,
+                        std::vector<float>& colorAnchors) {
+  colors.push_back(gradient.colorKeys[static_cast<std::size_t>(i)].color);
+  colorAnchors.push_back(GradientAnchor(i, static_cast<int>(gradient.colorKeys.size())));
+}
+
 constexpr std::array<float, 5> kAlphaAnchors{0.0f, 0.3f, 0.5f, 0.7f, 1.0f};
 constexpr std::array<float, 5> kAlphas{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -62,10 +68,7 @@ std::shared_ptr<RenderMaterial> GradientCreator::ExecuteReturn() const {
   std::vector<float> anchors;
   auto mat = std::make_shared<RenderMaterial>(shader);
   const int n = static_cast<int>(gradient.colorKeys.size());
-  for (int i = 0; i < n; ++i) {
-    colors.push_back(gradient.colorKeys[static_cast<std::size_t>(i)].color);
-    anchors.push_back(detail::GradientAnchor(i, n));
-  }
+  for (int i = 0; i < n; ++i) detail::CollectGradientKey(gradient, i, colors, anchors);
   detail::SetGradientProperties(*mat, std::move(colors), std::move(anchors), alphas, alphaAnchors);
   return mat;
 }
@@ -78,18 +81,19 @@ namespace UI {
 
 GradientUI::GradientUI(UiImage& _target, ColorGradient _gradient, GradientType gradientType,
                        float _delay, Callback _onComplete)
-    : OnComplete(std::move(_onComplete)),
-      target(&_target),
-      gradient(std::move(_gradient)),
-      shader(ShaderRef::Find(detail::GradientShaderName(static_cast<int>(gradientType)))),
-      alphaAnchors(detail::kAlphaAnchors),
-      alphas(detail::kAlphas),
-      delay(_delay) {}
+    : GradientUI(&_target, {}, std::move(_gradient), gradientType, _delay,
+                 std::move(_onComplete)) {}
 
 GradientUI::GradientUI(WorldSprite& _target, ColorGradient _gradient, GradientType gradientType,
                        float _delay, Callback _onComplete)
+    : GradientUI({}, &_target, std::move(_gradient), gradientType, _delay,
+                 std::move(_onComplete)) {}
+
+GradientUI::GradientUI(Ref<UiImage> _target, Ref<WorldSprite> _target2, ColorGradient _gradient,
+                       GradientType gradientType, float _delay, Callback _onComplete)
     : OnComplete(std::move(_onComplete)),
-      target2(&_target),
+      target(_target),
+      target2(_target2),
       gradient(std::move(_gradient)),
       shader(ShaderRef::Find(detail::GradientShaderName(static_cast<int>(gradientType)))),
       alphaAnchors(detail::kAlphaAnchors),
@@ -115,8 +119,7 @@ class GradientUITask final : public SteppedTask {
     }
     const int n = static_cast<int>(op_.gradient.colorKeys.size());
     if (z_ < n) {
-      colors_.push_back(op_.gradient.colorKeys[static_cast<std::size_t>(z_)].color);
-      colorAnchors_.push_back(detail::GradientAnchor(z_, n));
+      detail::CollectGradientKey(op_.gradient, z_, colors_, colorAnchors_);
       return TaskWait::Next();
     }
     detail::SetGradientProperties(*mat_, std::move(colors_), std::move(colorAnchors_), op_.alphas,

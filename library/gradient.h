@@ -27,6 +27,9 @@ namespace detail {
 const char* GradientShaderName(int type);
 // Anchor of key i of n: i / (n - 1); 0 for a single key.
 float GradientAnchor(int i, int n);
+// Appends the colour of key i of `gradient` and its anchor.
+void CollectGradientKey(const ColorGradient& gradient, int i, std::vector<Color>& colors,
+                        std::vector<float>& colorAnchors);
 // Sets the six gradient properties on `mat`, in their order.
 void SetGradientProperties(RenderMaterial& mat, std::vector<Color> colors,
                            std::vector<float> colorAnchors, const std::array<float, 5>& alphas,
@@ -69,6 +72,10 @@ class GradientUI final : public IQuentoOperation {
 
  private:
   friend class GradientUITask;
+  // Stores the element in the one field of its kind; the other stays empty.
+  GradientUI(Ref<UiImage> _target, Ref<WorldSprite> _target2, ColorGradient _gradient,
+             GradientType gradientType, float _delay, Callback _onComplete);
+
   StoredCallback OnComplete;
   Ref<UiImage> target;
   Ref<WorldSprite> target2;

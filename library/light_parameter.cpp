@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "library/value_lerp.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/scene/scene_node.h"
@@ -14,9 +15,6 @@ void Advance(const std::vector<T>& list, int& index, T& a, T& b) {
   index = index + 1 == static_cast<int>(list.size()) ? 0 : index + 1;
   b = list[static_cast<std::size_t>(index)];
 }
-
-Color Mix(Color b, Color a, float t) { return Color::Lerp(b, a, t); }
-float Mix(float b, float a, float t) { return Mathf::Lerp(b, a, t); }
 
 }  // namespace
 
@@ -54,7 +52,7 @@ void LightParameter::StepChannel(T& lightValue, const T& a, const T& b, float& c
                                  float time, float dt, void (LightParameter::*advance)()) {
   // A time of 0 or less has no blend to divide: it shows the end value.
   const float t = time > 0.0f ? Mathf::Clamp01(countTime / time) : 0.0f;
-  lightValue = Mix(b, a, t);
+  lightValue = QuentoUtilities::detail::Lerp(b, a, t);
   if (countTime > 0.0f) {
     countTime -= dt;
   } else {

@@ -66,26 +66,31 @@ class ShakeTask final : public SteppedTask {
   bool started_ = false;
 };
 
-}  // namespace detail
-
-namespace Move {
-
-Shaking::Shaking(SceneNode& _target, Vec3 _axes, Vec3 _intensity, int _nbrShaking,
-                 float _duration, float _delay, Callback _onComplete)
+ShakeOperation::ShakeOperation(SceneNode& _target, Quat _move1Shake, int _nbrShaking,
+                               float _duration, float _delay, Callback _onComplete)
     : startValue(_target.LocalRotation()),
       OnComplete(std::move(_onComplete)),
       target(&_target),
-      move1Shake(Quat::Euler(Vec3::Scale(_axes, _intensity))),
+      move1Shake(_move1Shake),
       nbrShaking(_nbrShaking),
       duration(_duration),
       delay(_delay) {
   endValue = startValue * move1Shake;
 }
 
-std::unique_ptr<SteppedTask> Shaking::Execute() {
-  return std::make_unique<detail::ShakeTask>(detail::ShakeTask::Params{
+std::unique_ptr<SteppedTask> ShakeOperation::Execute() {
+  return std::make_unique<ShakeTask>(ShakeTask::Params{
       OnComplete, target, startValue, endValue, move1Shake, nbrShaking, duration, delay});
 }
+
+}  // namespace detail
+
+namespace Move {
+
+Shaking::Shaking(SceneNode& _target, Vec3 _axes, Vec3 _intensity, int _nbrShaking,
+                 float _duration, float _delay, Callback _onComplete)
+    : ShakeOperation(_target, Quat::Euler(Vec3::Scale(_axes, _intensity)), _nbrShaking, _duration,
+                     _delay, std::move(_onComplete)) {}
 
 }  // namespace Move
 
@@ -93,20 +98,8 @@ namespace UI {
 
 ShakingUI::ShakingUI(SceneNode& _target, float _intensity, int _nbrShaking, float _duration,
                      float _delay, Callback _onComplete)
-    : startValue(_target.LocalRotation()),
-      OnComplete(std::move(_onComplete)),
-      target(&_target),
-      move1Shake(Quat::Euler(0.0f, 0.0f, _intensity)),
-      nbrShaking(_nbrShaking),
-      duration(_duration),
-      delay(_delay) {
-  endValue = startValue * move1Shake;
-}
-
-std::unique_ptr<SteppedTask> ShakingUI::Execute() {
-  return std::make_unique<detail::ShakeTask>(detail::ShakeTask::Params{
-      OnComplete, target, startValue, endValue, move1Shake, nbrShaking, duration, delay});
-}
+    : ShakeOperation(_target, Quat::Euler(0.0f, 0.0f, _intensity), _nbrShaking, _duration, _delay,
+                     std::move(_onComplete)) {}
 
 }  // namespace UI
 }  // namespace QuentoUtilities

@@ -11,22 +11,21 @@
 namespace QuentoUtilities {
 
 namespace detail {
-class ShakeTask;
-}
 
-namespace Move {
-
-class Shaking final : public IQuentoOperation {
+// The fields and the task of both shakes, which differ only in how they build the rotation of
+// one swing.
+class ShakeOperation : public IQuentoOperation {
  public:
-  // One swing is the rotation of the Euler angles _axes * _intensity (per axis, degrees).
-  Shaking(SceneNode& _target, Vec3 _axes, Vec3 _intensity, int _nbrShaking, float _duration,
-          float _delay, Callback _onComplete = {});
   std::unique_ptr<SteppedTask> Execute() override;
 
   Quat startValue;  // the local rotation at construction
 
+ protected:
+  // Reads startValue from the node; endValue = startValue * _move1Shake.
+  ShakeOperation(SceneNode& _target, Quat _move1Shake, int _nbrShaking, float _duration,
+                 float _delay, Callback _onComplete);
+
  private:
-  friend class detail::ShakeTask;
   StoredCallback OnComplete;
   Ref<SceneNode> target;
   Quat endValue;    // target of the current swing
@@ -36,28 +35,26 @@ class Shaking final : public IQuentoOperation {
   float delay;
 };
 
+}  // namespace detail
+
+namespace Move {
+
+class Shaking final : public detail::ShakeOperation {
+ public:
+  // One swing is the rotation of the Euler angles _axes * _intensity (per axis, degrees).
+  Shaking(SceneNode& _target, Vec3 _axes, Vec3 _intensity, int _nbrShaking, float _duration,
+          float _delay, Callback _onComplete = {});
+};
+
 }  // namespace Move
 
 namespace UI {
 
-class ShakingUI final : public IQuentoOperation {
+class ShakingUI final : public detail::ShakeOperation {
  public:
   // One swing is `_intensity` degrees about Z.
   ShakingUI(SceneNode& _target, float _intensity, int _nbrShaking, float _duration, float _delay,
             Callback _onComplete = {});
-  std::unique_ptr<SteppedTask> Execute() override;
-
-  Quat startValue;  // the local rotation at construction
-
- private:
-  friend class detail::ShakeTask;
-  StoredCallback OnComplete;
-  Ref<SceneNode> target;
-  Quat endValue;
-  Quat move1Shake;
-  int nbrShaking;
-  float duration;
-  float delay;
 };
 
 }  // namespace UI

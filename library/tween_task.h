@@ -5,12 +5,15 @@
 //   bool WriteStep(const Value& v);     // one write; false when the target is gone (task ends)
 //   bool WriteEnd();                    // the exact end; false when the target is gone
 //   bool Alive() const;                 // only read when Op::kTestsTargetAtStart is true
-// and the fields duration, delay and OnComplete.
+// and the fields duration, delay and OnComplete. TweenOperation<Op> below gives Execute() and the
+// defaults of Alive and kTestsTargetAtStart; ValueTween (value_tween.h) gives all the rest to the
+// tweens of one target.
 
 #include <algorithm>
 #include <limits>
 #include <memory>
 
+#include "library/quento_operation.h"
 #include "platform/core/time.h"
 #include "platform/scene/frame_task.h"
 
@@ -64,10 +67,23 @@ class TweenTask final : public SteppedTask {
   bool started_ = false;
 };
 
-// The task of `op`, holding a copy of it.
+// Base of an operation run by TweenTask<Op> (Op derives from it): Execute() gives the task
+// holding a copy of the operation, and the target is not tested before the first step unless Op
+// hides these two defaults.
 template <class Op>
-std::unique_ptr<SteppedTask> MakeTweenTask(const Op& op) {
-  return std::make_unique<TweenTask<Op>>(op);
-}
+class TweenOperation : public IQuentoOperation {
+ public:
+  std::unique_ptr<SteppedTask> Execute() override {
+    return std::make_unique<TweenTask<Op>>(static_cast<const Op&>(*this));
+  }
+
+ protected:
+  TweenOperation() = default;
+
+ private:
+  friend class TweenTask<Op>;
+  static constexpr bool kTestsTargetAtStart = false;
+  bool Alive() const { return true; }
+};
 
 }  // namespace QuentoUtilities::detail

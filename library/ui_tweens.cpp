@@ -4,59 +4,37 @@ namespace QuentoUtilities::UI {
 
 PositionUI::PositionUI(UiRect& _target, Vec2 _endValue, float _duration, float _delay,
                        Callback _onComplete, bool isAdd)
-    : startValue(_target.anchoredPosition),
-      OnComplete(std::move(_onComplete)),
-      target(&_target),
-      endValue(_endValue + (isAdd ? startValue : Vec2())),
-      duration(_duration),
-      delay(_delay) {}
-
-bool PositionUI::WriteStep(Vec2 v) {
-  UiRect* rect = target.Get();
-  if (!rect) return false;
-  rect->anchoredPosition = v;
-  return true;
-}
+    : ValueTween(_target.anchoredPosition, std::move(_onComplete), &_target, _endValue, isAdd,
+                 _duration, _delay) {}
 
 RotationUI::RotationUI(SceneNode& _target, float _endValue, float _duration, float _delay,
                        Callback _onComplete, bool isAdd)
-    : startValue(_target.LocalRotation()),
-      OnComplete(std::move(_onComplete)),
-      target(&_target),
-      endValue(Quat::Euler(0.0f, 0.0f, _endValue) * (isAdd ? startValue : Quat::Identity())),
-      duration(_duration),
-      delay(_delay) {}
-
-bool RotationUI::WriteStep(Quat v) {
-  SceneNode* node = target.Get();
-  if (!node) return false;
-  node->SetLocalRotation(v);
-  return true;
-}
+    : ValueTween(_target.LocalRotation(), std::move(_onComplete), &_target,
+                 Quat::Euler(0.0f, 0.0f, _endValue), isAdd, _duration, _delay) {}
 
 ColorImageUI::ColorImageUI(UiImage& _target, Color _endValue, float _duration, float _delay,
                            Callback _onComplete)
-    : startValue(_target.color),
-      OnComplete(std::move(_onComplete)),
-      target(&_target),
-      endValue(_endValue),
-      duration(_duration),
-      delay(_delay) {}
+    : ColorImageUI(_target.color, std::move(_onComplete), &_target, {}, {}, _endValue, _duration,
+                   _delay) {}
 
 ColorImageUI::ColorImageUI(WorldSprite& _target, Color _endValue, float _duration, float _delay,
                            Callback _onComplete)
-    : startValue(_target.color),
-      OnComplete(std::move(_onComplete)),
-      target2(&_target),
-      endValue(_endValue),
-      duration(_duration),
-      delay(_delay) {}
+    : ColorImageUI(_target.color, std::move(_onComplete), {}, &_target, {}, _endValue, _duration,
+                   _delay) {}
 
 ColorImageUI::ColorImageUI(TextLabel& _target, Color _endValue, float _duration, float _delay,
                            Callback _onComplete)
-    : startValue(_target.color),
+    : ColorImageUI(_target.color, std::move(_onComplete), {}, {}, &_target, _endValue, _duration,
+                   _delay) {}
+
+ColorImageUI::ColorImageUI(Color _startValue, Callback _onComplete, Ref<UiImage> _target,
+                           Ref<WorldSprite> _target2, Ref<TextLabel> _target3, Color _endValue,
+                           float _duration, float _delay)
+    : startValue(_startValue),
       OnComplete(std::move(_onComplete)),
-      target3(&_target),
+      target(_target),
+      target2(_target2),
+      target3(_target3),
       endValue(_endValue),
       duration(_duration),
       delay(_delay) {}
@@ -77,18 +55,6 @@ bool ColorImageUI::WriteStep(Color v) {
 
 FillImageUI::FillImageUI(UiImage& _target, float _startValue, float _endValue, float _duration,
                          float _delay, Callback _onComplete)
-    : startValue(_startValue),
-      OnComplete(std::move(_onComplete)),
-      target(&_target),
-      endValue(_endValue),
-      duration(_duration),
-      delay(_delay) {}
-
-bool FillImageUI::WriteStep(float v) {
-  UiImage* image = target.Get();
-  if (!image) return false;
-  image->SetFillAmount(v);
-  return true;
-}
+    : ValueTween(_startValue, std::move(_onComplete), &_target, _endValue, _duration, _delay) {}
 
 }  // namespace QuentoUtilities::UI

@@ -4,6 +4,7 @@
 
 #include "library/quento_operation.h"
 #include "library/tween_task.h"
+#include "library/value_tween.h"
 #include "platform/core/color.h"
 #include "platform/core/object.h"
 #include "platform/core/quat.h"
@@ -16,58 +17,28 @@
 
 namespace QuentoUtilities::UI {
 
-// Anchored position of a UiRect.
-class PositionUI final : public IQuentoOperation {
+// Anchored position of a UiRect; startValue is the anchored position at construction.
+class PositionUI final
+    : public detail::ValueTween<PositionUI, Ref<UiRect>, Vec2, &UiRect::anchoredPosition> {
  public:
   // End = _endValue, plus the position now when isAdd.
   PositionUI(UiRect& _target, Vec2 _endValue, float _duration, float _delay,
              Callback _onComplete = {}, bool isAdd = false);
-  std::unique_ptr<SteppedTask> Execute() override { return detail::MakeTweenTask(*this); }
-
-  Vec2 startValue;
-
- private:
-  friend class detail::TweenTask<PositionUI>;
-  static constexpr bool kTestsTargetAtStart = false;
-  Vec2 Interpolate(float t) const { return Vec2::Lerp(startValue, endValue, t); }
-  bool WriteStep(Vec2 v);
-  bool WriteEnd() { return WriteStep(endValue); }
-  bool Alive() const { return true; }
-
-  StoredCallback OnComplete;
-  Ref<UiRect> target;
-  Vec2 endValue;
-  float duration;
-  float delay;
 };
 
-// Local rotation of a UI node about Z, along the shorter arc.
-class RotationUI final : public IQuentoOperation {
+// Local rotation of a UI node about Z, along the shorter arc; startValue is the local rotation
+// at construction.
+class RotationUI final
+    : public detail::ValueTween<RotationUI, Ref<SceneNode>, Quat, &SceneNode::SetLocalRotation> {
  public:
   // End = Z(_endValue degrees), multiplied on the left of the rotation now when isAdd.
   RotationUI(SceneNode& _target, float _endValue, float _duration, float _delay,
              Callback _onComplete = {}, bool isAdd = false);
-  std::unique_ptr<SteppedTask> Execute() override { return detail::MakeTweenTask(*this); }
-
-  Quat startValue;  // the local rotation at construction
-
- private:
-  friend class detail::TweenTask<RotationUI>;
-  static constexpr bool kTestsTargetAtStart = false;
-  Quat Interpolate(float t) const { return Quat::Lerp(startValue, endValue, t); }
-  bool WriteStep(Quat v);
-  bool WriteEnd() { return WriteStep(endValue); }
-  bool Alive() const { return true; }
-
-  StoredCallback OnComplete;
-  Ref<SceneNode> target;
-  Quat endValue;
-  float duration;
-  float delay;
 };
 
-// Colour of a UiImage, a WorldSprite or a TextLabel (the one it was built for).
-class ColorImageUI final : public IQuentoOperation {
+// Colour of a UiImage, a WorldSprite or a TextLabel (the one it was built for); startValue is
+// that element's colour at construction.
+class ColorImageUI final : public detail::TweenOperation<ColorImageUI> {
  public:
   ColorImageUI(UiImage& _target, Color _endValue, float _duration, float _delay,
                Callback _onComplete = {});
@@ -75,17 +46,18 @@ class ColorImageUI final : public IQuentoOperation {
                Callback _onComplete = {});
   ColorImageUI(TextLabel& _target, Color _endValue, float _duration, float _delay,
                Callback _onComplete = {});
-  std::unique_ptr<SteppedTask> Execute() override { return detail::MakeTweenTask(*this); }
 
   Color startValue;
 
  private:
   friend class detail::TweenTask<ColorImageUI>;
-  static constexpr bool kTestsTargetAtStart = false;
+  // Stores the element in the one field of its kind; the other two stay empty.
+  ColorImageUI(Color _startValue, Callback _onComplete, Ref<UiImage> _target,
+               Ref<WorldSprite> _target2, Ref<TextLabel> _target3, Color _endValue,
+               float _duration, float _delay);
   Color Interpolate(float t) const { return Color::Lerp(startValue, endValue, t); }
   bool WriteStep(Color v);
   bool WriteEnd() { return WriteStep(endValue); }
-  bool Alive() const { return true; }
 
   StoredCallback OnComplete;
   Ref<UiImage> target;
@@ -97,27 +69,11 @@ class ColorImageUI final : public IQuentoOperation {
 };
 
 // Fill amount of a UiImage, from an explicit start value.
-class FillImageUI final : public IQuentoOperation {
+class FillImageUI final
+    : public detail::ValueTween<FillImageUI, Ref<UiImage>, float, &UiImage::SetFillAmount> {
  public:
   FillImageUI(UiImage& _target, float _startValue, float _endValue, float _duration,
               float _delay, Callback _onComplete = {});
-  std::unique_ptr<SteppedTask> Execute() override { return detail::MakeTweenTask(*this); }
-
-  float startValue;
-
- private:
-  friend class detail::TweenTask<FillImageUI>;
-  static constexpr bool kTestsTargetAtStart = false;
-  float Interpolate(float t) const { return Mathf::Lerp(startValue, endValue, t); }
-  bool WriteStep(float v);
-  bool WriteEnd() { return WriteStep(endValue); }
-  bool Alive() const { return true; }
-
-  StoredCallback OnComplete;
-  Ref<UiImage> target;
-  float endValue;
-  float duration;
-  float delay;
 };
 
 }  // namespace QuentoUtilities::UI

@@ -181,7 +181,7 @@ class TransformTest : public ::testing::Test {
 struct SetterCase {
   const char* name;
   void (*set)(SceneNode&, float);
-  Vec3 (*read)(const SceneNode&);
+  Vec3 (SceneNode::*read)() const;
   Vec3 expected;
 };
 
@@ -189,7 +189,7 @@ class Setter : public TransformTest, public ::testing::WithParamInterface<Setter
 
 TEST_P(Setter, ReplacesOneAxisAndKeepsTheOthers) {
   GetParam().set(child, 5);
-  const Vec3 v = GetParam().read(child);
+  const Vec3 v = (child.*GetParam().read)();
   EXPECT_NEAR(v.x, GetParam().expected.x, 1e-3f);
   EXPECT_NEAR(v.y, GetParam().expected.y, 1e-3f);
   EXPECT_NEAR(v.z, GetParam().expected.z, 1e-3f);
@@ -198,20 +198,17 @@ TEST_P(Setter, ReplacesOneAxisAndKeepsTheOthers) {
 INSTANTIATE_TEST_SUITE_P(
     Axes, Setter,
     ::testing::Values(
-        SetterCase{"PosX", TransformExtensions::setPosX,
-                   [](const SceneNode& n) { return n.Position(); }, Vec3(5, 22, 33)},
-        SetterCase{"PosLocY", TransformExtensions::setPosLocY,
-                   [](const SceneNode& n) { return n.LocalPosition(); }, Vec3(1, 5, 3)},
-        SetterCase{"PosZ", TransformExtensions::setPosZ,
-                   [](const SceneNode& n) { return n.Position(); }, Vec3(11, 22, 5)},
-        SetterCase{"RotLocY", TransformExtensions::setRotLocY,
-                   [](const SceneNode& n) { return n.LocalEulerAngles(); }, Vec3(0, 5, 0)},
-        SetterCase{"RotZ", TransformExtensions::setRotZ,
-                   [](const SceneNode& n) { return n.EulerAngles(); }, Vec3(0, 0, 5)},
-        SetterCase{"ScaleY", TransformExtensions::setScaleY,
-                   [](const SceneNode& n) { return n.LocalScale(); }, Vec3(3, 5, 3)},
-        SetterCase{"ScaleZ", TransformExtensions::setScaleZ,
-                   [](const SceneNode& n) { return n.LocalScale(); }, Vec3(3, 1, 5)}),
+        SetterCase{"PosX", TransformExtensions::setPosX, &SceneNode::Position, Vec3(5, 22, 33)},
+        SetterCase{"PosLocY", TransformExtensions::setPosLocY, &SceneNode::LocalPosition,
+                   Vec3(1, 5, 3)},
+        SetterCase{"PosZ", TransformExtensions::setPosZ, &SceneNode::Position, Vec3(11, 22, 5)},
+        SetterCase{"RotLocY", TransformExtensions::setRotLocY, &SceneNode::LocalEulerAngles,
+                   Vec3(0, 5, 0)},
+        SetterCase{"RotZ", TransformExtensions::setRotZ, &SceneNode::EulerAngles, Vec3(0, 0, 5)},
+        SetterCase{"ScaleY", TransformExtensions::setScaleY, &SceneNode::LocalScale,
+                   Vec3(3, 5, 3)},
+        SetterCase{"ScaleZ", TransformExtensions::setScaleZ, &SceneNode::LocalScale,
+                   Vec3(3, 1, 5)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransformTest, RotationSettersKeepTheAnglesDerivedFromTheRotation) {

@@ -129,11 +129,20 @@ TEST(MonoSingleton, DestroyedManagerReadsEmptyUntilANewOne) {
   EXPECT_EQ(Counter::Instance(), &again);
 }
 
-TEST(ScriptExtensions, ZeroDelayCallsInTheNextFrameNotInside) {
+// A script on a node of its own and a count of the delayed calls that reached it.
+class ScriptExtensionsTest : public ::testing::Test {
+ protected:
+  // Schedules one counted call on the script after `delay` seconds.
+  void InvokeCounted(float delay) { ScriptExtensions::Invoke(s, [this] { ++calls; }, delay); }
+
   TestWorld w;
-  Plain& s = w.engine().CreateNode("S").AddComponent<Plain>();
+  SceneNode& n = w.engine().CreateNode("S");
+  Plain& s = n.AddComponent<Plain>();
   int calls = 0;
-  ScriptExtensions::Invoke(s, [&] { ++calls; }, 0.0f);
+};
+
+TEST_F(ScriptExtensionsTest, ZeroDelayCallsInTheNextFrameNotInside) {
+  InvokeCounted(0.0f);
   EXPECT_EQ(calls, 0);
   w.Step();
   EXPECT_EQ(calls, 1);
@@ -141,9 +150,7 @@ TEST(ScriptExtensions, ZeroDelayCallsInTheNextFrameNotInside) {
   EXPECT_EQ(calls, 1);
 }
 
-TEST(ScriptExtensions, CallsFireInTheOrderOfTheirEndTimes) {
-  TestWorld w;
-  Plain& s = w.engine().CreateNode("S").AddComponent<Plain>();
+TEST_F(ScriptExtensionsTest, CallsFireInTheOrderOfTheirEndTimes) {
   std::vector<std::string> order;
   ScriptExtensions::Invoke(s, [&] { order.push_back("late"); }, 0.5f);
   ScriptExtensions::Invoke(s, [&] { order.push_back("early"); }, 0.2f);
@@ -153,12 +160,8 @@ TEST(ScriptExtensions, CallsFireInTheOrderOfTheirEndTimes) {
   EXPECT_EQ(order, (std::vector<std::string>{"early", "late"}));
 }
 
-TEST(ScriptExtensions, DeactivationHalfWayCancelsForGood) {
-  TestWorld w;
-  SceneNode& n = w.engine().CreateNode("S");
-  Plain& s = n.AddComponent<Plain>();
-  int calls = 0;
-  ScriptExtensions::Invoke(s, [&] { ++calls; }, 0.5f);
+TEST_F(ScriptExtensionsTest, DeactivationHalfWayCancelsForGood) {
+  InvokeCounted(0.5f);
   w.RunFor(0.25f);
   n.SetActive(false);
   w.Step();
@@ -167,22 +170,15 @@ TEST(ScriptExtensions, DeactivationHalfWayCancelsForGood) {
   EXPECT_EQ(calls, 0);
 }
 
-TEST(ScriptExtensions, DestroyedScriptNeverSeesTheCall) {
-  TestWorld w;
-  SceneNode& n = w.engine().CreateNode("S");
-  Plain& s = n.AddComponent<Plain>();
-  int calls = 0;
-  ScriptExtensions::Invoke(s, [&] { ++calls; }, 0.1f);
+TEST_F(ScriptExtensionsTest, DestroyedScriptNeverSeesTheCall) {
+  InvokeCounted(0.1f);
   w.engine().Destroy(n);
   w.RunFor(0.5f);
   EXPECT_EQ(calls, 0);
 }
 
-TEST(ScriptExtensions, DisablingTheScriptKeepsTheCall) {
-  TestWorld w;
-  Plain& s = w.engine().CreateNode("S").AddComponent<Plain>();
-  int calls = 0;
-  ScriptExtensions::Invoke(s, [&] { ++calls; }, 0.1f);
+TEST_F(ScriptExtensionsTest, DisablingTheScriptKeepsTheCall) {
+  InvokeCounted(0.1f);
   s.SetEnabled(false);
   w.RunFor(0.2f);
   EXPECT_EQ(calls, 1);
