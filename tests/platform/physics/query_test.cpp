@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 
 #include "platform/physics/collider.h"
@@ -49,6 +50,49 @@ TEST_F(Queries, OverlapSphereListsLiveCollidersInCreationOrder) {
   solid.SetPosition({3, 0, 0});
   EXPECT_EQ(Names(Physics::OverlapSphere({0, 0, 0}, 1.0f, ~Physics::LayerMask("Ground"))),
             (std::vector<std::string>{"Trigger", "Body"}));
+}
+
+// The physics world reads a collider again only when something about it changed; every kind of
+// change is seen by the next query and by the next step.
+TEST_F(Queries, CollidersFollowEveryChangeOfTheirNodes) {
+  SceneNode& holder = Node("Holder", {0, 0, 0});
+  SceneNode& zone = Node("Zone", {0, 0, 0}, &holder);
+  BoxCollider& box = Box(zone, {1, 1, 1}, true);
+  const auto foundAt = [&](Vec3 at) { return Names(Physics::OverlapSphere(at, 0.1f)); };
+  const std::vector<std::string> hit{"Zone"}, none;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    Vec3 inside, outside;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [] {}, {0, 0, 0}, {2, 0, 0}},
+      {"ancestor moved", [&] { holder.SetPosition({10, 0, 0}); }, {10, 0, 0}, {0, 0, 0}},
+      {"ancestor turned", [&] { holder.SetEulerAngles({0, 90, 0}); }, {10, 0, 0}, {0, 0, 0}},
+      {"reparented", [&] { zone.SetParent(nullptr, false); }, {0, 0, 0}, {10, 0, 0}},
+      {"scaled", [&] { zone.SetLocalScale({10, 1, 1}); }, {4, 0, 0}, {6, 0, 0}},
+      {"resized", [&] { box.SetSize({0.1f, 1, 1}); }, {0.4f, 0, 0}, {4, 0, 0}},
+      {"moved back under", [&] { zone.SetParent(&holder, true); }, {0.4f, 0, 0}, {4, 0, 0}},
+      {"ancestor scaled", [&] { holder.SetLocalScale({2, 1, 1}); }, {0.9f, 0, 0}, {1.2f, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_EQ(foundAt(c.inside), hit);
+    EXPECT_EQ(foundAt(c.outside), none);
+    Step();
+    EXPECT_EQ(foundAt(c.inside), hit);
+    EXPECT_EQ(foundAt(c.outside), none);
+  }
+  const Vec3 at = zone.Position();
+  box.SetEnabled(false);
+  EXPECT_EQ(foundAt(at), none);
+  box.SetEnabled(true);
+  EXPECT_EQ(foundAt(at), hit);
+  holder.SetActive(false);
+  EXPECT_EQ(foundAt(at), none);
+  holder.SetActive(true);
+  EXPECT_EQ(foundAt(at), hit);
 }
 
 TEST_F(Queries, RaycastReturnsTheNearestHitWithinLengthAndMask) {
