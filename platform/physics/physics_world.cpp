@@ -30,6 +30,20 @@ constexpr float kMinExtent = 1e-4f;
 constexpr float kGravity = -9.81f;
 constexpr int kPushOutIterations = 4;
 
+// Asks for the cache lines of [p, p + bytes) ahead of use: the candidate pairs lead to objects
+// spread over the heap, and with tens of thousands of colliders waiting for each load in turn
+// dominates the loop.
+void Prefetch(const void* p, std::size_t bytes = 64) {
+#if defined(__GNUC__) || defined(__clang__)
+  const char* c = static_cast<const char*>(p);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+  __builtin_prefetch(c + bytes - 1);  // the range need not start on a line
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 bool Finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -74,18 +88,27 @@ namespace physics_detail {
 struct BodyState;
 
 // One collider's side of the world; it is its own object in the contact world, so a broadphase
-// pair leads to it without another load. The fields read for every candidate pair come first.
+// pair leads to it without another load. The fields read for every candidate pair and every
+// event come first, together (kHotBytes from `live`).
 struct ColliderState final : btCollisionObject {
   // State at the latest sync.
   bool live = false;  // enabled, active in the hierarchy, not marked for removal
   bool trigger = false;
+  // The node held a script at the latest sync; scripts attached during a dispatch hear the
+  // node's contacts from the next step on.
+  bool hasScripts = false;
+  bool reBegin = false;  // size or centre written since the latest contact phase
   ShapeKind shapeKind = ShapeKind::Box;
   std::uint32_t order = 0;   // creation sequence
+  int pairCount = 0;
   std::uint64_t bodyId = 0;  // nearest body (0: none)
-  btVector3 dims{0, 0, 0};   // scaled: half extents, radius, or radius and cylinder height
-  btTransform pose = btTransform::getIdentity();
-
+  // Nearest body at the latest contact phase.
+  std::uint64_t contactBodyId = 0;
   Collider* collider = nullptr;
+  btVector3 dims{0, 0, 0};  // scaled: half extents, radius, or radius and cylinder height
+  btTransform pose = btTransform::getIdentity();
+  static constexpr std::size_t kHotBytes = 128;
+
   std::size_t index = 0;      // slot in Impl::colliders
   BodyState* body = nullptr;  // valid during one step only
   std::unique_ptr<btCollisionShape> shape;
@@ -100,14 +123,7 @@ struct ColliderState final : btCollisionObject {
   Quat nodeRot;
   Vec3 boxSize;
   float radius = 0, height = 0;
-  // State at the latest contact phase.
-  std::uint64_t contactBodyId = 0;
-  bool reBegin = false;  // size or centre written since the latest contact phase
-  int pairCount = 0;
   bool reportedBadPose = false;
-  // The node held a script at the latest sync; scripts attached during a dispatch hear the
-  // node's contacts from the next step on.
-  bool hasScripts = false;
   // Waiting in Impl::queue for the next sync (kPoseDirty, kStateDirty bits; 0: not queued).
   unsigned dirty = 0;
   std::size_t queueSlot = 0;
@@ -733,6 +749,19 @@ struct PhysicsWorld::Impl {
     btBroadphasePair* array = count > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
     freshPairs.clear();
     for (int i = 0; i < count; ++i) {
+      // Loads ahead: the proxies, then the colliders they name.
+      if (i + 8 < count) {
+        Prefetch(array[i + 8].m_pProxy0);
+        Prefetch(array[i + 8].m_pProxy1);
+      }
+      if (i + 4 < count) {
+        Prefetch(&static_cast<ColliderState*>(static_cast<btCollisionObject*>(
+                      array[i + 4].m_pProxy0->m_clientObject))->live,
+                 ColliderState::kHotBytes);
+        Prefetch(&static_cast<ColliderState*>(static_cast<btCollisionObject*>(
+                      array[i + 4].m_pProxy1->m_clientObject))->live,
+                 ColliderState::kHotBytes);
+      }
       // Every object of the contact world is a ColliderState.
       auto* a = static_cast<ColliderState*>(
           static_cast<btCollisionObject*>(array[i].m_pProxy0->m_clientObject));
