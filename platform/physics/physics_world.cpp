@@ -1096,8 +1096,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
   return out;
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,
-                           bool hitTriggers, RaycastHit& hit) {
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask, bool hitTriggers,
+                           RaycastHit& hit) {
   struct Nearest final : btCollisionWorld::ClosestRayResultCallback {
     Nearest(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
     unsigned mask = 0;
@@ -1112,11 +1112,12 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsig
     }
   };
   hit = RaycastHit{};
-  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+  const Vec3 origin = ray.origin;
+  if (!Finite(origin) || !Finite(ray.direction) || std::isnan(maxDistance)) {
     Log::Error("Physics.Raycast: origin, direction and length must be numbers");
     return false;
   }
-  const Vec3 dir = direction.Normalized();
+  const Vec3 dir = ray.direction.Normalized();
   if (dir == Vec3{} || !(maxDistance > 0.0f)) return false;
   const float length = std::min(maxDistance, 1.0e6f);
   impl_->SyncColliders();

@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/ray.h"
 #include "platform/core/vec3.h"
 #include "platform/scene/engine_module.h"
 
@@ -52,7 +53,7 @@ class PhysicsWorld final : public EngineModule {
 
   // Queries (see physics.h).
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, unsigned layerMask);
-  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+  bool Raycast(const Ray& ray, float maxDistance, unsigned layerMask, bool hitTriggers,
                RaycastHit& hit);
 
   // EngineModule.

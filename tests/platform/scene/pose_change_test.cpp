@@ -29,7 +29,8 @@ class PoseChanges : public testing::Test {
     root.SetPosition({1, 2, 3});
     mid.SetLocalPosition({0, 1, 0});
     leaf.SetLocalPosition({0, 0, 1});
-    for (SceneNode* n : {&root, &mid, &leaf, &sibling}) listeners.push_back(&n->AddComponent<PoseListener>());
+    for (SceneNode* n : {&root, &mid, &leaf, &sibling})
+      listeners.push_back(&n->AddComponent<PoseListener>());
   }
 
   // Pose versions of root, mid, leaf, sibling.
@@ -96,7 +97,8 @@ TEST_F(PoseChanges, ReparentChangesTheMovedSubtree) {
   // Already there, and a refused move into its own subtree: nothing changes.
   ExpectChanged([&] { mid.SetParent(&root); }, {0, 0, 0, 0});
   ExpectChanged([&] { root.SetParent(&mid); }, {0, 0, 0, 0});
-  EXPECT_EQ(world.log.CountContaining(LogLevel::Error, "cannot become a child of its own subtree"), 1);
+  EXPECT_EQ(world.log.CountContaining(LogLevel::Error, "cannot become a child of its own subtree"),
+            1);
 }
 
 TEST_F(PoseChanges, ReadsAndOtherWritesChangeNothing) {
