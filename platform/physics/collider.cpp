@@ -11,7 +11,12 @@ Collider::~Collider() {
 
 void Collider::OnAttached() {
   PhysicsWorld::Of(Node().GetEngine()).AddCollider(*this);
+  WantPoseChanges();
 }
+
+void Collider::OnEnabledChanged() { PhysicsWorld::StateChanged(*this); }
+
+void Collider::OnPoseChanged() { PhysicsWorld::PoseChanged(*this); }
 
 void Collider::SetCenter(Vec3 center) {
   center_ = center;
@@ -20,6 +25,7 @@ void Collider::SetCenter(Vec3 center) {
 
 void Collider::SetTrigger(bool trigger) {
   isTrigger_ = trigger;
+  PhysicsWorld::StateChanged(*this);
 }
 
 Rigidbody* Collider::AttachedBody() const {

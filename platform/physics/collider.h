@@ -1,7 +1,8 @@
 #pragma once
 // Colliders: box, sphere and capsule shapes on a node, following its world transform (scale
-// included) every physics step. A trigger reports contacts and never pushes; a solid collider
-// blocks bodies. The collider's layer is its node's layer; its enabled flag is Component's.
+// included): a pose change of the node reaches the physics world at its next step or query. A
+// trigger reports contacts and never pushes; a solid collider blocks bodies. The collider's
+// layer is its node's layer; its enabled flag is Component's.
 
 #include "platform/core/vec3.h"
 #include "platform/scene/component.h"
@@ -36,6 +37,8 @@ class Collider : public Component {
  protected:
   Collider() = default;
   void OnAttached() override;
+  void OnEnabledChanged() override;
+  void OnPoseChanged() override;
   // The shape changed (size, radius, centre): report current pairs as begun at the next step.
   void ShapeChanged();
 

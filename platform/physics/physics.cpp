@@ -16,7 +16,7 @@ std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, unsigned layerMa
   return PhysicsWorld::Of(*engine).OverlapSphere(centre, radius, layerMask);
 }
 
-bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, unsigned layerMask,
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned layerMask,
              bool hitTriggers) {
   hit = RaycastHit{};
   Engine* engine = Engine::Current();
@@ -24,8 +24,7 @@ bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, un
     Log::Error("Physics.Raycast without a running engine");
     return false;
   }
-  return PhysicsWorld::Of(*engine).Raycast(origin, direction, maxDistance, layerMask, hitTriggers,
-                                           hit);
+  return PhysicsWorld::Of(*engine).Raycast(ray, maxDistance, layerMask, hitTriggers, hit);
 }
 
 unsigned LayerMask(std::string_view layerName) {

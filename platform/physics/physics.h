@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/ray.h"
 #include "platform/core/vec3.h"
 
 class Collider;
@@ -24,9 +25,10 @@ inline constexpr unsigned kAllLayers = ~0u;
 // nodes and nodes marked for removal left out; in collider creation order.
 std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, unsigned layerMask = kAllLayers);
 // The nearest collider of the layers in `layerMask` along the ray within `maxDistance`; false
-// when none. `direction` need not be normalised.
-bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance,
-             unsigned layerMask = kAllLayers, bool hitTriggers = true);
+// when none. The ray's direction need not be normalised: distances are in world units. A
+// camera's screen ray (Camera::ScreenPointToRay) picks what is under a screen point.
+bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned layerMask = kAllLayers,
+             bool hitTriggers = true);
 // Bit mask of one named layer; 0 for an unknown name.
 unsigned LayerMask(std::string_view layerName);
 }  // namespace Physics

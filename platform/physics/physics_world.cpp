@@ -30,6 +30,20 @@ constexpr float kMinExtent = 1e-4f;
 constexpr float kGravity = -9.81f;
 constexpr int kPushOutIterations = 4;
 
+// Asks for the cache lines of [p, p + bytes) ahead of use: the candidate pairs lead to objects
+// spread over the heap, and with tens of thousands of colliders waiting for each load in turn
+// dominates the loop.
+void Prefetch(const void* p, std::size_t bytes = 64) {
+#if defined(__GNUC__) || defined(__clang__)
+  const char* c = static_cast<const char*>(p);
+  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+  __builtin_prefetch(c + bytes - 1);  // the range need not start on a line
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 bool Finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -74,18 +88,27 @@ namespace physics_detail {
 struct BodyState;
 
 // One collider's side of the world; it is its own object in the contact world, so a broadphase
-// pair leads to it without another load. The fields read for every candidate pair come first.
+// pair leads to it without another load. The fields read for every candidate pair and every
+// event come first, together (kHotBytes from `live`).
 struct ColliderState final : btCollisionObject {
   // State at the latest sync.
   bool live = false;  // enabled, active in the hierarchy, not marked for removal
   bool trigger = false;
+  // The node held a script at the latest sync; scripts attached during a dispatch hear the
+  // node's contacts from the next step on.
+  bool hasScripts = false;
+  bool reBegin = false;  // size or centre written since the latest contact phase
   ShapeKind shapeKind = ShapeKind::Box;
   std::uint32_t order = 0;   // creation sequence
+  int pairCount = 0;
   std::uint64_t bodyId = 0;  // nearest body (0: none)
-  btVector3 dims{0, 0, 0};   // scaled: half extents, radius, or radius and cylinder height
-  btTransform pose = btTransform::getIdentity();
-
+  // Nearest body at the latest contact phase.
+  std::uint64_t contactBodyId = 0;
   Collider* collider = nullptr;
+  btVector3 dims{0, 0, 0};  // scaled: half extents, radius, or radius and cylinder height
+  btTransform pose = btTransform::getIdentity();
+  static constexpr std::size_t kHotBytes = 128;
+
   std::size_t index = 0;      // slot in Impl::colliders
   BodyState* body = nullptr;  // valid during one step only
   std::unique_ptr<btCollisionShape> shape;
@@ -100,14 +123,14 @@ struct ColliderState final : btCollisionObject {
   Quat nodeRot;
   Vec3 boxSize;
   float radius = 0, height = 0;
-  // State at the latest contact phase.
-  std::uint64_t contactBodyId = 0;
-  bool reBegin = false;  // size or centre written since the latest contact phase
-  int pairCount = 0;
   bool reportedBadPose = false;
-  // The node held a script at the latest sync; scripts attached during a dispatch hear the
-  // node's contacts from the next step on.
-  bool hasScripts = false;
+  // Waiting in Impl::queue for the next sync (kPoseDirty, kStateDirty bits; 0: not queued).
+  unsigned dirty = 0;
+  std::size_t queueSlot = 0;
+  // In Impl::touched: its contact-phase state is refreshed after the next contact phase.
+  bool touched = false;
+  std::size_t touchedSlot = 0;
+  PhysicsWorld::Impl* world = nullptr;
 
   btCollisionObject& Object() { return *this; }
 };
@@ -122,9 +145,10 @@ struct BodyState {
   bool kinematicInWorld = false;
   std::vector<ColliderState*> solids;                           // rebuilt at each sync
   std::vector<std::pair<std::uint64_t, btTransform>> children;  // shape ids
+  // The simulation wrote the node's pose back; its pose version and the pose right after.
   bool written = false;
-  Vec3 writtenPos;
-  Quat writtenRot;
+  std::uint64_t writtenVersion = 0;
+  btTransform writtenPose = btTransform::getIdentity();
 };
 
 }  // namespace physics_detail
@@ -133,6 +157,10 @@ using physics_detail::BodyState;
 using physics_detail::ColliderState;
 
 namespace {
+
+// Why a collider waits for the next sync.
+constexpr unsigned kPoseDirty = 1;   // its node's world pose, its size or centre changed
+constexpr unsigned kStateDirty = 2;  // its enabled or trigger flag changed, or it is new
 
 enum class EventKind { Begin, Continue, End };
 
@@ -143,12 +171,58 @@ struct ContactEvent {
   bool needA, needB;  // which sides must still be live at the call
 };
 
+// One overlapping pair, kept in a flat array in the order the pairs began.
 struct PairRecord {
   ColliderState* a;
   ColliderState* b;
-  std::uint64_t seq;
-  std::uint64_t seenStep;
-  bool fresh;
+  std::uint64_t key;
+  std::uint64_t seq;       // begin order
+  std::uint64_t seenStep;  // latest contact phase that found it overlapping
+  bool dropped;            // ended outside a contact phase; gone at the next one
+};
+
+// Pair key -> position in the pair array: open addressing with linear probing, rebuilt after
+// each contact phase. Key 0 never occurs (creation sequences start at 1) and marks a free slot.
+class PairIndex {
+ public:
+  static constexpr std::size_t kNone = ~std::size_t{0};
+
+  void Rebuild(const std::vector<PairRecord>& pairs) {
+    std::size_t capacity = 64;
+    while (capacity < pairs.size() * 2) capacity <<= 1;
+    if (slots_.size() < capacity || slots_.size() > capacity * 8)
+      slots_.assign(capacity, Slot{});
+    else
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+    mask_ = slots_.size() - 1;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      std::size_t at = Hash(pairs[i].key) & mask_;
+      while (slots_[at].key != 0) at = (at + 1) & mask_;
+      slots_[at] = {pairs[i].key, i};
+    }
+  }
+
+  std::size_t Find(std::uint64_t key) const {
+    if (slots_.empty()) return kNone;
+    for (std::size_t at = Hash(key) & mask_;; at = (at + 1) & mask_) {
+      if (slots_[at].key == key) return slots_[at].index;
+      if (slots_[at].key == 0) return kNone;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key = 0;
+    std::size_t index = 0;
+  };
+  static std::size_t Hash(std::uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    return static_cast<std::size_t>(k);
+  }
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
 };
 
 bool IsLive(const Collider* c) {
@@ -192,12 +266,26 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<ColliderState>> colliders;  // unordered; `order` sorts
   std::vector<std::unique_ptr<BodyState>> bodies;
-  std::vector<ColliderState*> movedBySimulation;  // under dynamic bodies, at the latest sync
+  // Colliders to read at the next sync (null: removed since queued).
+  std::vector<ColliderState*> queue;
+  // Colliders whose contact-phase state (body at the latest contact phase, re-begin) changes
+  // after the next contact phase (null: removed since).
+  std::vector<ColliderState*> touched;
+  // The hierarchy version at the latest full sync; a full sync is also owed after a body came
+  // or went.
+  std::uint64_t syncedHierarchy = 0;
+  bool fullSyncOwed = true;
+  bool solidsChanged = true;  // the bodies' solid lists need a rebuild
   std::uint32_t nextOrder = 1;
   std::uint64_t nextShapeId = 1;
   std::uint64_t nextSeq = 1;
   std::uint64_t stepIndex = 0;
-  std::unordered_map<std::uint64_t, PairRecord> pairs;
+  std::vector<PairRecord> pairs;  // in begin order
+  PairIndex pairIndex;            // of `pairs`
+  // Buffers of the contact phase, reused from step to step.
+  std::vector<PairRecord> nextPairs, freshPairs, reBegun;
+  std::vector<ContactEvent> events;
+  std::vector<Ref<Script>> dispatchScripts;
   // Ends owed to the remaining side of pairs whose other collider was destroyed; the destroyed
   // side is stood in for by a detached copy (same name, tag, layer, pose and shape).
   std::vector<ContactEvent> orphanEnds;
@@ -270,9 +358,26 @@ struct PhysicsWorld::Impl {
     return btTransform(ToBt(n.Rotation()), ToBt(n.TransformPoint(c.Center())));
   }
 
+  void Queue(ColliderState& s, unsigned why) {
+    if (s.dirty == 0) {
+      s.queueSlot = queue.size();
+      queue.push_back(&s);
+    }
+    s.dirty |= why;
+  }
+
+  void Touch(ColliderState& s) {
+    if (s.touched) return;
+    s.touched = true;
+    s.touchedSlot = touched.size();
+    touched.push_back(&s);
+  }
+
   // Brings one collider's objects in line with its node and components.
   void SyncCollider(ColliderState& s) {
     Collider& c = *s.collider;
+    const bool wasLive = s.live, wasTrigger = s.trigger;
+    const std::uint64_t oldBody = s.bodyId;
     s.live = IsLive(&c);
     s.trigger = c.IsTrigger();
     Rigidbody* rb = s.live ? c.AttachedBody() : nullptr;
@@ -282,10 +387,16 @@ struct PhysicsWorld::Impl {
         if (comp->Class().isScript) s.hasScripts = true;
     s.bodyId = rb ? rb->ObjectId() : 0;
     s.body = rb ? rb->state_ : nullptr;
-    if (!s.live) {
-      DetachCollider(s);
-      return;
-    }
+    Touch(s);
+    if (s.live) SyncPose(s);
+    else DetachCollider(s);
+    if (s.live != wasLive || s.trigger != wasTrigger || s.bodyId != oldBody) solidsChanged = true;
+  }
+
+  // Brings a live collider's shape and objects in line with its node's pose and scale.
+  void SyncPose(ColliderState& s) {
+    const Collider& c = *s.collider;
+    const bool hasBody = s.bodyId != 0;
     const SceneNode& node = c.Node();
     s.nodePos = node.Position();
     s.nodeRot = node.Rotation();
@@ -297,7 +408,7 @@ struct PhysicsWorld::Impl {
       s.radius = static_cast<const CapsuleCollider&>(c).Radius();
       s.height = static_cast<const CapsuleCollider&>(c).Height();
     }
-    const int group = rb ? kMovingGroup : kStaticGroup;
+    const int group = hasBody ? kMovingGroup : kStaticGroup;
     const Vec3 centre = c.Center() == Vec3{} ? s.nodePos : node.TransformPoint(c.Center());
     if (!Finite(centre) || !std::isfinite(s.nodeRot.x + s.nodeRot.y + s.nodeRot.z + s.nodeRot.w)) {
       if (!s.reportedBadPose)
@@ -305,6 +416,7 @@ struct PhysicsWorld::Impl {
                    "\" has a non-finite pose: left out of physics");
       s.reportedBadPose = true;
       s.live = false;
+      solidsChanged = true;
       DetachCollider(s);
       return;
     }
@@ -323,13 +435,13 @@ struct PhysicsWorld::Impl {
     }
     if (!s.inContactWorld) {
       s.Object().setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      contactWorld->addCollisionObject(&s.Object(), group, rb ? kMovingMask : kStaticMask);
+      contactWorld->addCollisionObject(&s.Object(), group, hasBody ? kMovingMask : kStaticMask);
       s.inContactWorld = true;
     } else if (moved) {
       contactWorld->updateSingleAabb(&s.Object());
     }
 
-    const bool staticSolid = !rb && !c.IsTrigger();
+    const bool staticSolid = !hasBody && !c.IsTrigger();
     if (staticSolid) {
       if (!s.staticObject) s.staticObject = std::make_unique<btCollisionObject>();
       if (s.inDynamicsWorld && (reshaped || moved)) {
@@ -349,14 +461,44 @@ struct PhysicsWorld::Impl {
       dynWorld->removeCollisionObject(s.staticObject.get());
       s.inDynamicsWorld = false;
     }
-    if (s.body && !c.IsTrigger()) s.body->solids.push_back(&s);
-    if (s.body && !rb->IsKinematic()) movedBySimulation.push_back(&s);
   }
 
+  // Reads the queued colliders: their pose, or everything for those whose flags changed.
+  void SyncQueued() {
+    // Syncing writes no pose, so the queue does not grow while it is worked through.
+    for (ColliderState* s : queue) {
+      if (!s) continue;
+      const unsigned why = s->dirty;
+      s->dirty = 0;
+      if ((why & kStateDirty) || s->reportedBadPose)
+        SyncCollider(*s);
+      else if (s->live)
+        SyncPose(*s);
+    }
+    queue.clear();
+  }
+
+  // Every collider after a change of the hierarchy (activity, removal, bodies, scripts, parents
+  // may all have changed), else the queued ones.
   void SyncColliders() {
+    if (fullSyncOwed || engine.HierarchyVersion() != syncedHierarchy) {
+      fullSyncOwed = false;
+      syncedHierarchy = engine.HierarchyVersion();
+      for (ColliderState* s : queue)
+        if (s) s->dirty = 0;
+      queue.clear();
+      for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
+    } else {
+      SyncQueued();
+    }
+    if (solidsChanged) RebuildSolids();
+  }
+
+  void RebuildSolids() {
+    solidsChanged = false;
     for (auto& b : bodies) b->solids.clear();
-    movedBySimulation.clear();
-    for (std::size_t i = 0; i < colliders.size(); ++i) SyncCollider(*colliders[i]);
+    for (auto& cp : colliders)
+      if (cp->live && cp->body && !cp->trigger) cp->body->solids.push_back(cp.get());
   }
 
   // ---- Bodies ----
@@ -377,16 +519,16 @@ struct PhysicsWorld::Impl {
     return btTransform(ToBt(n.Rotation()), ToBt(n.Position()));
   }
 
-  // True when something other than the simulation wrote the node's pose since the last write-back.
+  // True when the node's world pose was written (by anyone, to any value, through an ancestor
+  // or a reparent too) since the simulation last wrote it back.
   static bool PoseWritten(const BodyState& b) {
-    const SceneNode& n = b.rb->Node();
-    return !b.written || n.Position() != b.writtenPos || n.Rotation() != b.writtenRot;
+    return !b.written || b.rb->Node().PoseVersion() != b.writtenVersion;
   }
 
-  void RecordWritten(BodyState& b) {
+  static void RecordWritten(BodyState& b, const btTransform& pose) {
     b.written = true;
-    b.writtenPos = b.rb->Node().Position();
-    b.writtenRot = b.rb->Node().Rotation();
+    b.writtenVersion = b.rb->Node().PoseVersion();
+    b.writtenPose = pose;
   }
 
   // Rebuilds the body's compound shape and Bullet body when its solids or mode changed.
@@ -533,31 +675,26 @@ struct PhysicsWorld::Impl {
       SceneNode& node = rb.Node();
       if (b.inWorld) {
         const btTransform& t = b.body->getWorldTransform();
-        node.SetPositionUnfiltered(FromBt(t.getOrigin()));
-        node.SetRotation(FromBt(t.getRotation()));
+        // A body at rest where it last wrote itself leaves its node (and its listeners) alone.
+        if (PoseWritten(b) || !SameTransform(t, b.writtenPose)) {
+          node.SetPositionUnfiltered(FromBt(t.getOrigin()));
+          node.SetRotation(FromBt(t.getRotation()));
+        }
         rb.velocity_ = FromBt(b.body->getLinearVelocity());
+        RecordWritten(b, t);
       } else {
         // A body without solid colliders meets nothing: integrate it here.
         if (b.written && PoseWritten(b)) rb.velocity_ = Vec3{};
         const Vec3 g{0, rb.UseGravity() ? kGravity : 0.0f, 0};
         rb.velocity_ = rb.velocity_ + (g + force * (1.0f / EffectiveMass(rb))) * step;
         node.SetPositionUnfiltered(node.Position() + rb.velocity_ * step);
+        RecordWritten(b, btTransform::getIdentity());
       }
-      RecordWritten(b);
     }
   }
 
-  // Colliders under dynamic bodies moved with the simulation.
-  void ResyncMoved() {
-    for (ColliderState* sp : movedBySimulation) {
-      ColliderState& s = *sp;
-      const btTransform pose = ColliderPose(*s.collider);
-      if (SameTransform(pose, s.pose)) continue;
-      s.pose = pose;
-      s.Object().setWorldTransform(pose);
-      contactWorld->updateSingleAabb(&s.Object());
-    }
-  }
+  // Colliders under dynamic bodies moved with the simulation: their nodes' writes queued them.
+  void ResyncMoved() { SyncQueued(); }
 
   // ---- Contacts ----
 
@@ -610,8 +747,21 @@ struct PhysicsWorld::Impl {
     btOverlappingPairCache* cache = contactWorld->getPairCache();
     const int count = cache->getNumOverlappingPairs();
     btBroadphasePair* array = count > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
-    std::vector<std::uint64_t> fresh;
+    freshPairs.clear();
     for (int i = 0; i < count; ++i) {
+      // Loads ahead: the proxies, then the colliders they name.
+      if (i + 8 < count) {
+        Prefetch(array[i + 8].m_pProxy0);
+        Prefetch(array[i + 8].m_pProxy1);
+      }
+      if (i + 4 < count) {
+        Prefetch(&static_cast<ColliderState*>(static_cast<btCollisionObject*>(
+                      array[i + 4].m_pProxy0->m_clientObject))->live,
+                 ColliderState::kHotBytes);
+        Prefetch(&static_cast<ColliderState*>(static_cast<btCollisionObject*>(
+                      array[i + 4].m_pProxy1->m_clientObject))->live,
+                 ColliderState::kHotBytes);
+      }
       // Every object of the contact world is a ColliderState.
       auto* a = static_cast<ColliderState*>(
           static_cast<btCollisionObject*>(array[i].m_pProxy0->m_clientObject));
@@ -621,74 +771,78 @@ struct PhysicsWorld::Impl {
       if (a->order > b->order) std::swap(a, b);
       if (!Qualifies(*a, *b) || !Overlaps(*a, *b)) continue;
       const std::uint64_t key = PairKey(*a, *b);
-      auto [it, added] = pairs.try_emplace(key, PairRecord{a, b, 0, 0, true});
-      if (added) {
-        fresh.push_back(key);
-        ++a->pairCount;
-        ++b->pairCount;
+      const std::size_t at = pairIndex.Find(key);
+      if (at != PairIndex::kNone && !pairs[at].dropped) {
+        pairs[at].seenStep = stepIndex;
+        continue;
       }
-      it->second.seenStep = stepIndex;
+      freshPairs.push_back({a, b, key, 0, stepIndex, false});
+      ++a->pairCount;
+      ++b->pairCount;
     }
-    std::sort(fresh.begin(), fresh.end());
-    for (std::uint64_t key : fresh) pairs[key].seq = nextSeq++;
 
-    struct Entry {
-      std::uint64_t seq;
-      ContactEvent ev;
-      bool alsoContinue;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(pairs.size());
-    for (auto it = pairs.begin(); it != pairs.end();) {
-      PairRecord& p = it->second;
+    // Ends owed for destroyed colliders come first: their pairs began before any of this step.
+    // Then the pairs in the order they began: ends and continues of the older ones, begins (then
+    // continues) of the new ones by key, then of those begun again by a shape write.
+    events.clear();
+    events.swap(orphanEnds);
+    nextPairs.clear();
+    reBegun.clear();
+    for (const PairRecord& p : pairs) {
+      if (p.dropped) continue;
       const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
       if (p.seenStep != stepIndex) {
         const bool stayA = !WentAway(*p.a), stayB = !WentAway(*p.b);
         const bool toA = stayA && p.a->hasScripts, toB = stayB && p.b->hasScripts;
-        if (toA || toB)
-          entries.push_back({p.seq, {EventKind::End, ra, rb, toA, toB, stayA, stayB}, false});
+        if (toA || toB) events.push_back({EventKind::End, ra, rb, toA, toB, stayA, stayB});
         --p.a->pairCount;
         --p.b->pairCount;
-        it = pairs.erase(it);
         continue;
       }
-      if (!p.fresh && (p.a->reBegin || p.b->reBegin)) {
-        p.fresh = true;
-        p.seq = nextSeq++;
+      if (p.a->reBegin || p.b->reBegin) {
+        reBegun.push_back(p);
+        continue;
       }
-      const EventKind kind = p.fresh ? EventKind::Begin : EventKind::Continue;
       if (p.a->hasScripts || p.b->hasScripts)
-        entries.push_back(
-            {p.seq, {kind, ra, rb, p.a->hasScripts, p.b->hasScripts, true, true}, p.fresh});
-      p.fresh = false;
-      ++it;
+        events.push_back(
+            {EventKind::Continue, ra, rb, p.a->hasScripts, p.b->hasScripts, true, true});
+      nextPairs.push_back(p);
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& x, const Entry& y) { return x.seq < y.seq; });
-    for (auto& cp : colliders) {
+    std::sort(freshPairs.begin(), freshPairs.end(),
+              [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+    for (std::vector<PairRecord>* begun : {&freshPairs, &reBegun})
+      for (PairRecord p : *begun) {
+        p.seq = nextSeq++;
+        if (p.a->hasScripts || p.b->hasScripts) {
+          const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
+          const ContactEvent begin{EventKind::Begin, ra, rb, p.a->hasScripts, p.b->hasScripts,
+                                   true, true};
+          events.push_back(begin);
+          ContactEvent then = begin;
+          then.kind = EventKind::Continue;
+          events.push_back(then);
+        }
+        nextPairs.push_back(p);
+      }
+    pairs.swap(nextPairs);
+    pairIndex.Rebuild(pairs);
+
+    for (ColliderState* cp : touched) {
+      if (!cp) continue;
       cp->contactBodyId = cp->live ? cp->bodyId : 0;
       cp->reBegin = false;
+      cp->touched = false;
     }
+    touched.clear();
 
-    // Ends owed for destroyed colliders come first: their pairs began before any of this step.
-    std::vector<ContactEvent> events;
-    events.swap(orphanEnds);
     std::unique_ptr<SceneBuilder> standInsNow = std::move(standIns);
-    for (auto& e : entries) {
-      events.push_back(e.ev);
-      if (e.alsoContinue) {
-        ContactEvent c = e.ev;
-        c.kind = EventKind::Continue;
-        events.push_back(c);
-      }
-    }
     Dispatch(events);
   }
 
   // Calls the hooks of a snapshot of events, checking liveness before each call.
-  static void Dispatch(const std::vector<ContactEvent>& events) {
-    std::vector<Ref<Script>> scripts;
-    for (const ContactEvent& ev : events) {
+  void Dispatch(const std::vector<ContactEvent>& snapshot) {
+    std::vector<Ref<Script>>& scripts = dispatchScripts;
+    for (const ContactEvent& ev : snapshot) {
       for (int side = 0; side < 2; ++side) {
         if (!(side == 0 ? ev.toA : ev.toB)) continue;
         const Ref<Collider>& self = side == 0 ? ev.a : ev.b;
@@ -719,6 +873,7 @@ struct PhysicsWorld::Impl {
         }
       }
     }
+    scripts.clear();
   }
 
   // A detached copy of a collider about to be destroyed, to be named in its pairs' ends.
@@ -765,12 +920,9 @@ struct PhysicsWorld::Impl {
   void DropPairsOf(ColliderState& s, bool owesEnds) {
     if (s.pairCount == 0) return;
     Collider* standIn = nullptr;
-    for (auto it = pairs.begin(); it != pairs.end() && s.pairCount > 0;) {
-      PairRecord& p = it->second;
-      if (p.a != &s && p.b != &s) {
-        ++it;
-        continue;
-      }
+    for (PairRecord& p : pairs) {
+      if (s.pairCount == 0) break;
+      if (p.dropped || (p.a != &s && p.b != &s)) continue;
       ColliderState& other = p.a == &s ? *p.b : *p.a;
       if (owesEnds && other.hasScripts) {
         if (!standIn) standIn = MakeStandIn(s);
@@ -785,7 +937,7 @@ struct PhysicsWorld::Impl {
       }
       --p.a->pairCount;
       --p.b->pairCount;
-      it = pairs.erase(it);
+      p.dropped = true;
     }
   }
 };
@@ -807,10 +959,12 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (impl_->makingStandIn || collider.state_) return;
   auto s = std::make_unique<ColliderState>();
   s->collider = &collider;
+  s->world = impl_.get();
   s->order = impl_->nextOrder++;
   s->index = impl_->colliders.size();
   s->Object().setUserPointer(s.get());
   collider.state_ = s.get();
+  impl_->Queue(*s, kStateDirty);
   impl_->colliders.push_back(std::move(s));
 }
 
@@ -819,6 +973,10 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   if (!s) return;
   impl_->DropPairsOf(*s, true);
   impl_->DetachCollider(*s);
+  if (s->dirty) impl_->queue[s->queueSlot] = nullptr;
+  if (s->touched) impl_->touched[s->touchedSlot] = nullptr;
+  // It may be a solid of a body.
+  impl_->solidsChanged = true;
   auto& list = impl_->colliders;
   const std::size_t i = s->index;
   collider.state_ = nullptr;
@@ -835,12 +993,16 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   b->index = impl_->bodies.size();
   body.state_ = b.get();
   impl_->bodies.push_back(std::move(b));
+  // The nearest body of colliders below changes.
+  impl_->fullSyncOwed = true;
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
   BodyState* b = body.state_;
   if (!b) return;
-  // Colliders' `body` pointers are refreshed at every sync before any use.
+  // Colliders' `body` pointers are refreshed by the full sync owed before any use.
+  impl_->fullSyncOwed = true;
+  impl_->solidsChanged = true;
   impl_->DetachBody(*b);
   body.state_ = nullptr;
   auto& list = impl_->bodies;
@@ -851,7 +1013,19 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 }
 
 void PhysicsWorld::ShapeWritten(Collider& collider) {
-  if (collider.state_) collider.state_->reBegin = true;
+  ColliderState* s = collider.state_;
+  if (!s) return;
+  s->reBegin = true;
+  s->world->Touch(*s);
+  s->world->Queue(*s, kPoseDirty);
+}
+
+void PhysicsWorld::StateChanged(Collider& collider) {
+  if (ColliderState* s = collider.state_) s->world->Queue(*s, kStateDirty);
+}
+
+void PhysicsWorld::PoseChanged(Collider& collider) {
+  if (ColliderState* s = collider.state_) s->world->Queue(*s, kPoseDirty);
 }
 
 void PhysicsWorld::OnPhysicsStep(float step) {
@@ -867,15 +1041,13 @@ void PhysicsWorld::OnPhysicsStep(float step) {
 void PhysicsWorld::OnSceneUnload() {
   // The scene's pairs end silently; pairs between survivors stay.
   Impl& w = *impl_;
-  for (auto it = w.pairs.begin(); it != w.pairs.end();) {
-    PairRecord& p = it->second;
-    if (p.a->collider->Node().SurvivesSceneLoads() && p.b->collider->Node().SurvivesSceneLoads()) {
-      ++it;
+  for (PairRecord& p : w.pairs) {
+    if (p.dropped) continue;
+    if (p.a->collider->Node().SurvivesSceneLoads() && p.b->collider->Node().SurvivesSceneLoads())
       continue;
-    }
     --p.a->pairCount;
     --p.b->pairCount;
-    it = w.pairs.erase(it);
+    p.dropped = true;
   }
   std::erase_if(w.orphanEnds, [](const ContactEvent& e) {
     const Collider* c = e.a.Get();
@@ -924,8 +1096,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
   return out;
 }
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask,
-                           bool hitTriggers, RaycastHit& hit) {
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask, bool hitTriggers,
+                           RaycastHit& hit) {
   struct Nearest final : btCollisionWorld::ClosestRayResultCallback {
     Nearest(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
     unsigned mask = 0;
@@ -940,11 +1112,12 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsig
     }
   };
   hit = RaycastHit{};
-  if (!Finite(origin) || !Finite(direction) || std::isnan(maxDistance)) {
+  const Vec3 origin = ray.origin;
+  if (!Finite(origin) || !Finite(ray.direction) || std::isnan(maxDistance)) {
     Log::Error("Physics.Raycast: origin, direction and length must be numbers");
     return false;
   }
-  const Vec3 dir = direction.Normalized();
+  const Vec3 dir = ray.direction.Normalized();
   if (dir == Vec3{} || !(maxDistance > 0.0f)) return false;
   const float length = std::min(maxDistance, 1.0e6f);
   impl_->SyncColliders();

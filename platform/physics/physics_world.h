@@ -4,12 +4,16 @@
 // simulation and the contact pairs; Bullet stays inside its source file.
 //
 // One step, inside the frame's physics phase after the scripts' physics-step hooks:
-//  1. colliders and bodies are read from their nodes (enabled, active, not marked for removal;
-//     pose, scale, shape; nearest body);
+//  1. colliders are brought in line with their nodes: all of them (enabled, active, not marked
+//     for removal; nearest body; pose, scale, shape) after a change of the engine's hierarchy
+//     (Engine::HierarchyVersion), else only those whose node's pose changed (pose change
+//     notification) or whose enabled flag, trigger flag, size or centre was set; the static
+//     field costs nothing while it stays put;
 //  2. kinematic bodies that push out of solids are moved out of static solid colliders;
-//  3. bodies: a dynamic body whose node pose differs from the one it last wrote is teleported
-//     (velocity cleared); kinematic bodies take their node's pose; the simulation runs one step
-//     and dynamic bodies write their pose back;
+//  3. bodies: a dynamic body whose node's world pose was written since the body wrote it back
+//     (SceneNode::PoseVersion; any write, even of the same value) is teleported (velocity
+//     cleared); kinematic bodies take their node's pose; the simulation runs one step and
+//     dynamic bodies write their pose back;
 //  4. contacts: candidate pairs from the broadphase are tested exactly; begin (then continue),
 //     continue and end are dispatched from a snapshot in the order the pairs began. Ends owed
 //     for colliders destroyed since the last step come first and name a detached stand-in copy
@@ -18,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/ray.h"
 #include "platform/core/vec3.h"
 #include "platform/scene/engine_module.h"
 
@@ -41,10 +46,14 @@ class PhysicsWorld final : public EngineModule {
   void RemoveBody(Rigidbody& body);
   // A setter wrote the collider's size or centre: its pairs begin again at the next step.
   void ShapeWritten(Collider& collider);
+  // The collider's enabled or trigger flag was set: it is read again at the next sync.
+  static void StateChanged(Collider& collider);
+  // The world pose of the collider's node changed: its pose is read again at the next sync.
+  static void PoseChanged(Collider& collider);
 
   // Queries (see physics.h).
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, unsigned layerMask);
-  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, unsigned layerMask, bool hitTriggers,
+  bool Raycast(const Ray& ray, float maxDistance, unsigned layerMask, bool hitTriggers,
                RaycastHit& hit);
 
   // EngineModule.

@@ -19,3 +19,9 @@ void Component::WantPositionFilter() {
   filtersPosition_ = true;
   ++node_->positionFilters_;
 }
+
+void Component::WantPoseChanges() {
+  if (listensToPose_) return;
+  listensToPose_ = true;
+  ++node_->poseListeners_;
+}

@@ -41,6 +41,13 @@ class Component : public Object {
   virtual void OnAttached() {}
   // Asks the node to pass its position writes through FilterPositionWrite.
   void WantPositionFilter();
+  // Asks the node to call OnPoseChanged after every change of its world pose (see
+  // SceneNode::PoseVersion).
+  void WantPoseChanges();
+  // Called inside a write that changed the world pose of this component's node (its own pose,
+  // an ancestor's, a reparent). Keep it cheap (note the change, act later) and write no pose
+  // from it. Only called after WantPoseChanges(); not once the component is marked for removal.
+  virtual void OnPoseChanged() {}
 
  private:
   friend class SceneNode;
@@ -50,4 +57,5 @@ class Component : public Object {
   bool enabled_ = true;
   bool removed_ = false;
   bool filtersPosition_ = false;
+  bool listensToPose_ = false;
 };

@@ -96,6 +96,7 @@ SceneNode* Engine::NewNode(std::string name) { return new SceneNode(*this, std::
 SceneNode& Engine::CreateNode(std::string name, SceneNode* parent) {
   std::unique_ptr<SceneNode> node(NewNode(std::move(name)));
   SceneNode& ref = *node;
+  ++hierarchyVersion_;
   if (parent) {
     node->parent_ = parent;
     node->inScene_ = parent->inScene_;
@@ -130,6 +131,7 @@ void Engine::Destroy(SceneNode& node, float delay) {
 void Engine::MarkRemoved(SceneNode& node) {
   if (node.MarkedForRemoval()) return;
   node.removed_ = true;
+  ++hierarchyVersion_;
   removals_.push_back(Ref<SceneNode>(&node));
 }
 
@@ -282,6 +284,7 @@ void Engine::SweepRemovals() {
   }
   // Removals may be requested while removing (destructors): loop until none is left.
   while (!componentRemovals_.empty() || !removals_.empty()) {
+    ++hierarchyVersion_;
     std::vector<Component*> comps;
     comps.swap(componentRemovals_);
     for (Component* c : comps) {
@@ -331,6 +334,7 @@ void Engine::DestroySceneNodes() {
   std::vector<std::unique_ptr<SceneNode>> drop;
   for (auto& r : roots_) (r->SurvivesSceneLoads() ? keep : drop).push_back(std::move(r));
   roots_ = std::move(keep);
+  ++hierarchyVersion_;
   // Component removals of the old scene die with it; survivors keep theirs.
   std::erase_if(componentRemovals_, [](Component* c) { return !c->Node().SurvivesSceneLoads(); });
   while (!drop.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The engine: owns the scene, runs the frame, loads scenes and templates.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -55,6 +56,11 @@ class Engine {
   // at which `delay` seconds have passed.
   void Destroy(SceneNode& node, float delay = 0.0f);
   const std::vector<std::unique_ptr<SceneNode>>& Roots() const { return roots_; }
+  // Changes whenever a node joins or leaves the scene, is reparented, activated, deactivated or
+  // marked for removal, and whenever a component is attached or marked for removal. Services
+  // that cache what the hierarchy holds (colliders and their bodies, walkable surfaces) compare
+  // it with the value they last saw and re-read everything only when it moved.
+  std::uint64_t HierarchyVersion() const { return hierarchyVersion_; }
   // First node (depth first over the roots) with this name, or nullptr. For tools and tests.
   SceneNode* FindNode(std::string_view name) const;
 
@@ -150,6 +156,7 @@ class Engine {
   std::string sceneName_;
   int sceneIndex_ = -1;
   std::string lastLoadError_;
+  std::uint64_t hierarchyVersion_ = 0;
   double gameTime_ = 0.0;
   double physicsAccumulator_ = 0.0;
   long frameCount_ = 0;

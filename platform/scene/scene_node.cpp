@@ -71,7 +71,9 @@ void SceneNode::SetParent(SceneNode* parent, bool keepWorld) {
     localScale_ = {worldScale.x * SafeInverse(ps.x), worldScale.y * SafeInverse(ps.y),
                    worldScale.z * SafeInverse(ps.z)};
   }
+  PoseChanged();
   if (!inScene_) return;
+  HierarchyChanged();
   std::vector<SceneNode*> on, off;
   RefreshActiveInHierarchy(&on, &off);
   engine_->OnBecameInactive(off);
@@ -82,6 +84,7 @@ void SceneNode::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   if (!inScene_) return;
+  HierarchyChanged();
   std::vector<SceneNode*> on, off;
   RefreshActiveInHierarchy(&on, &off);
   engine_->OnBecameInactive(off);
@@ -97,8 +100,25 @@ void SceneNode::RefreshActiveInHierarchy(std::vector<SceneNode*>* on, std::vecto
 }
 
 void SceneNode::SetInScene(bool inScene) {
+  HierarchyChanged();
+  // Joining the scene places the node under its new parent: its world pose is new.
+  PoseChanged();
+  SetInSceneOnly(inScene);
+}
+
+void SceneNode::SetInSceneOnly(bool inScene) {
   inScene_ = inScene;
-  for (const auto& c : children_) c->SetInScene(inScene);
+  for (const auto& c : children_) c->SetInSceneOnly(inScene);
+}
+
+void SceneNode::HierarchyChanged() { ++engine_->hierarchyVersion_; }
+
+void SceneNode::PoseChanged() {
+  ++poseVersion_;
+  if (poseListeners_ > 0)
+    for (const auto& c : components_)
+      if (c->listensToPose_ && !c->removed_) c->OnPoseChanged();
+  for (const auto& child : children_) child->PoseChanged();
 }
 
 bool SceneNode::MarkedForRemoval() const {
@@ -116,6 +136,7 @@ bool SceneNode::SurvivesSceneLoads() const {
 void SceneNode::SetLocalPosition(Vec3 p) {
   if (positionFilters_ == 0) {
     localPosition_ = p;
+    PoseChanged();
     return;
   }
   WriteWorldPosition(parent_ ? parent_->TransformPoint(p) : p, true);
@@ -139,6 +160,17 @@ void SceneNode::WriteWorldPosition(Vec3 p, bool filtered) {
       if (c->filtersPosition_ && !c->removed_) c->FilterPositionWrite(from, p);
   }
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  PoseChanged();
+}
+
+void SceneNode::SetLocalRotation(Quat q) {
+  localRotation_ = q.Normalized();
+  PoseChanged();
+}
+
+void SceneNode::SetLocalScale(Vec3 s) {
+  localScale_ = s;
+  PoseChanged();
 }
 
 Quat SceneNode::Rotation() const {
@@ -149,6 +181,7 @@ Quat SceneNode::Rotation() const {
 
 void SceneNode::SetRotation(Quat q) {
   localRotation_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q.Normalized();
+  PoseChanged();
 }
 
 Vec3 SceneNode::LossyScale() const {
@@ -186,6 +219,7 @@ void SceneNode::Attach(std::unique_ptr<Component> c, const ClassInfo& cls) {
   raw->node_ = this;
   raw->class_ = &cls;
   components_.push_back(std::move(c));
+  if (inScene_) HierarchyChanged();
   auto* script = dynamic_cast<Script*>(raw);
   if (script) engine_->RegisterScript(*script);
   raw->OnAttached();
@@ -195,5 +229,6 @@ void SceneNode::Attach(std::unique_ptr<Component> c, const ClassInfo& cls) {
 void SceneNode::RemoveComponent(Component& component) {
   if (&component.Node() != this || component.removed_) return;
   component.removed_ = true;
+  HierarchyChanged();
   engine_->componentRemovals_.push_back(&component);
 }

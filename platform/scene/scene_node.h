@@ -72,9 +72,9 @@ class SceneNode final : public Object {
   Vec3 LocalPosition() const { return localPosition_; }
   void SetLocalPosition(Vec3 p);
   Quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(Quat q);
   Vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s);
   Vec3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
@@ -97,6 +97,14 @@ class SceneNode final : public Object {
   // Writes the position without passing it through the position filters (the navigation agent
   // that moves the node itself uses it).
   void SetPositionUnfiltered(Vec3 p);
+
+  // Pose changes. Every write of this node's or an ancestor's position, rotation or scale (local
+  // or world, even of the value it already has), every reparent of this node or an ancestor and
+  // joining the scene change this node's world pose: the node gets a new PoseVersion() and its
+  // components that asked with Component::WantPoseChanges() get OnPoseChanged(), inside the
+  // write. Readers keep the version they last saw and compare (polling), or listen (pushing).
+  // A write costs O(1) on a leaf and O(subtree) at worst.
+  std::uint64_t PoseVersion() const { return poseVersion_; }
 
   // Components.
   template <class T, class... Args>
@@ -160,7 +168,11 @@ class SceneNode final : public Object {
 
   void Attach(std::unique_ptr<Component> c, const ClassInfo& cls);
   void SetInScene(bool inScene);
+  void SetInSceneOnly(bool inScene);
   void WriteWorldPosition(Vec3 p, bool filtered);
+  // Gives this node and its subtree a new pose version and tells their pose listeners.
+  void PoseChanged();
+  void HierarchyChanged();
   void RefreshActiveInHierarchy(std::vector<SceneNode*>* becameActive,
                                 std::vector<SceneNode*>* becameInactive);
 
@@ -181,6 +193,8 @@ class SceneNode final : public Object {
   bool surviveLoads_ = false;
   bool inScene_ = false;  // under a scene root (false while a loader builds it)
   int positionFilters_ = 0;
+  int poseListeners_ = 0;
+  std::uint64_t poseVersion_ = 0;
 };
 
 // Writes one error naming `where` when the reference is empty; returns the object or nullptr.

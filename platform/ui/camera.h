@@ -9,18 +9,11 @@
 // distances along the camera's forward axis from the camera's position; the node's scale is
 // ignored.
 
+#include "platform/core/ray.h"
 #include "platform/core/vec2.h"
 #include "platform/core/vec3.h"
 #include "platform/scene/field_table.h"
 #include "platform/scene/script.h"
-
-// A half-line: origin and unit direction.
-struct Ray {
-  Vec3 origin;
-  Vec3 direction;
-  // The point `distance` along the ray.
-  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
-};
 
 class Camera : public Component {
  public:
@@ -42,7 +35,8 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   // Screen pixel of a world point; z is its depth in front of the camera (negative behind).
   Vec3 WorldToScreenPoint(Vec3 world) const;
-  // The ray from the camera's position through a screen pixel.
+  // The ray from the camera's position through a screen pixel, with a unit direction; it serves
+  // Physics::Raycast as it is.
   Ray ScreenPointToRay(Vec2 screen) const;
 
   static void DescribeFields(FieldTableBuilder<Camera>& b);

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/physics/collider.h"
 #include "platform/scene/layers.h"
@@ -65,6 +68,52 @@ TEST_F(Bodies, AWorldPoseWriteTeleportsAndClearsTheVelocity) {
     EXPECT_NEAR(ball.Position().x, 5.0f, 1e-5f);
     world.engine().Destroy(ball);
     Step();
+  }
+}
+
+// Every world-pose write to the body's node teleports it, even of the value it has, through an
+// ancestor or a reparent: the velocity starts again from zero. A write below the body does not.
+TEST_F(Bodies, EveryWorldPoseWriteTeleportsEvenOfTheSameValue) {
+  struct Case {
+    const char* name;
+    std::function<void(SceneNode& holder, SceneNode& ball, SceneNode& below)> write;
+    bool teleports;
+  };
+  const std::vector<Case> cases = {
+      {"no write", [](SceneNode&, SceneNode&, SceneNode&) {}, false},
+      {"same position", [](SceneNode&, SceneNode& b, SceneNode&) { b.SetPosition(b.Position()); },
+       true},
+      {"same local position",
+       [](SceneNode&, SceneNode& b, SceneNode&) { b.SetLocalPosition(b.LocalPosition()); }, true},
+      {"same rotation", [](SceneNode&, SceneNode& b, SceneNode&) { b.SetRotation(b.Rotation()); },
+       true},
+      {"same scale", [](SceneNode&, SceneNode& b, SceneNode&) { b.SetLocalScale(b.LocalScale()); },
+       true},
+      {"ancestor write", [](SceneNode& h, SceneNode&, SceneNode&) { h.SetPosition(h.Position()); },
+       true},
+      {"reparent", [](SceneNode&, SceneNode& b, SceneNode&) { b.Detach(); }, true},
+      {"write below the body",
+       [](SceneNode&, SceneNode&, SceneNode& c) { c.SetLocalPosition(c.LocalPosition()); }, false},
+  };
+  for (bool solid : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (solid ? ", solid" : ", trigger only"));
+      SceneNode& holder = Node("Holder", {0, 0, 0});
+      SceneNode& ball = Node("Ball", {0, 100, 0}, &holder);
+      Sphere(ball, 0.5f, !solid);
+      SceneNode& below = Node("Below", {0, 100, 0.2f}, &ball);
+      Sphere(below, 0.1f, true);
+      Rigidbody& body = Body(ball, false);
+      Steps(10);
+      const float v = body.Velocity().y;
+      ASSERT_NEAR(v, -9.81f * 0.2f, 1e-3f);
+      c.write(holder, ball, below);
+      Step();
+      EXPECT_NEAR(body.Velocity().y, (c.teleports ? 0.0f : v) - 9.81f * 0.02f, 1e-4f);
+      world.engine().Destroy(holder);
+      world.engine().Destroy(ball);
+      Step();
+    }
   }
 }
 

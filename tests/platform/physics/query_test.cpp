@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 
 #include "platform/physics/collider.h"
@@ -5,6 +6,7 @@
 #include "platform/physics/physics_classes.h"
 #include "platform/scene/class_info.h"
 #include "platform/scene/layers.h"
+#include "platform/ui/camera.h"
 #include "tests/platform/physics/physics_fixture.h"
 
 namespace {
@@ -51,6 +53,49 @@ TEST_F(Queries, OverlapSphereListsLiveCollidersInCreationOrder) {
             (std::vector<std::string>{"Trigger", "Body"}));
 }
 
+// The physics world reads a collider again only when something about it changed; every kind of
+// change is seen by the next query and by the next step.
+TEST_F(Queries, CollidersFollowEveryChangeOfTheirNodes) {
+  SceneNode& holder = Node("Holder", {0, 0, 0});
+  SceneNode& zone = Node("Zone", {0, 0, 0}, &holder);
+  BoxCollider& box = Box(zone, {1, 1, 1}, true);
+  const auto foundAt = [&](Vec3 at) { return Names(Physics::OverlapSphere(at, 0.1f)); };
+  const std::vector<std::string> hit{"Zone"}, none;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    Vec3 inside, outside;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [] {}, {0, 0, 0}, {2, 0, 0}},
+      {"ancestor moved", [&] { holder.SetPosition({10, 0, 0}); }, {10, 0, 0}, {0, 0, 0}},
+      {"ancestor turned", [&] { holder.SetEulerAngles({0, 90, 0}); }, {10, 0, 0}, {0, 0, 0}},
+      {"reparented", [&] { zone.SetParent(nullptr, false); }, {0, 0, 0}, {10, 0, 0}},
+      {"scaled", [&] { zone.SetLocalScale({10, 1, 1}); }, {4, 0, 0}, {6, 0, 0}},
+      {"resized", [&] { box.SetSize({0.1f, 1, 1}); }, {0.4f, 0, 0}, {4, 0, 0}},
+      {"moved back under", [&] { zone.SetParent(&holder, true); }, {0.4f, 0, 0}, {4, 0, 0}},
+      {"ancestor scaled", [&] { holder.SetLocalScale({2, 1, 1}); }, {0.9f, 0, 0}, {1.2f, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_EQ(foundAt(c.inside), hit);
+    EXPECT_EQ(foundAt(c.outside), none);
+    Step();
+    EXPECT_EQ(foundAt(c.inside), hit);
+    EXPECT_EQ(foundAt(c.outside), none);
+  }
+  const Vec3 at = zone.Position();
+  box.SetEnabled(false);
+  EXPECT_EQ(foundAt(at), none);
+  box.SetEnabled(true);
+  EXPECT_EQ(foundAt(at), hit);
+  holder.SetActive(false);
+  EXPECT_EQ(foundAt(at), none);
+  holder.SetActive(true);
+  EXPECT_EQ(foundAt(at), hit);
+}
+
 TEST_F(Queries, RaycastReturnsTheNearestHitWithinLengthAndMask) {
   SceneNode& nearBox = Node("Near", {3, 0, 0});
   Box(nearBox, {1, 1, 1});
@@ -59,27 +104,68 @@ TEST_F(Queries, RaycastReturnsTheNearestHitWithinLengthAndMask) {
   Box(farBox, {1, 1, 1});
 
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, hit, 100.0f));
+  ASSERT_TRUE(Physics::Raycast({{0, 0, 0}, {2, 0, 0}}, hit, 100.0f));
   EXPECT_EQ(hit.collider->Node().Name(), "Near");
   EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
   EXPECT_NEAR(hit.point.x, 2.5f, 1e-4f);
   EXPECT_NEAR(hit.normal.x, -1.0f, 1e-4f);
 
-  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 2.4f));
+  EXPECT_FALSE(Physics::Raycast({{0, 0, 0}, {1, 0, 0}}, hit, 2.4f));
   EXPECT_EQ(hit.collider, nullptr);
 
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100.0f, Physics::LayerMask("Ground")));
+  ASSERT_TRUE(Physics::Raycast({{0, 0, 0}, {1, 0, 0}}, hit, 100.0f, Physics::LayerMask("Ground")));
   EXPECT_EQ(hit.collider->Node().Name(), "Far");
   EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
-  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 5.4f, Physics::LayerMask("Ground")));
+  EXPECT_FALSE(Physics::Raycast({{0, 0, 0}, {1, 0, 0}}, hit, 5.4f, Physics::LayerMask("Ground")));
 
   nearBox.GetComponent<BoxCollider>()->SetTrigger(true);
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100.0f));
+  ASSERT_TRUE(Physics::Raycast({{0, 0, 0}, {1, 0, 0}}, hit, 100.0f));
   EXPECT_EQ(hit.collider->Node().Name(), "Near");
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit, 100.0f, Physics::kAllLayers, false));
+  ASSERT_TRUE(Physics::Raycast({{0, 0, 0}, {1, 0, 0}}, hit, 100.0f, Physics::kAllLayers, false));
   EXPECT_EQ(hit.collider->Node().Name(), "Far");
 
-  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit, 100.0f));
+  EXPECT_FALSE(Physics::Raycast({{0, 0, 0}, {0, 0, 0}}, hit, 100.0f));
+}
+
+// A camera's screen ray picks the collider under a screen point, nearest first.
+TEST_F(Queries, ACameraScreenRayHitsTheColliderUnderThePoint) {
+  SceneNode& eye = Node("Camera", {0, 10, 0});
+  eye.SetRotation(Quat::Euler(90, 0, 0));  // looks straight down, +X to the screen's right
+  Camera& cam = eye.AddComponent<Camera>();
+  cam.fieldOfView = 90.0f;
+  Box(Node("Centre", {0, 0, 0}), {2, 1, 2});
+  Box(Node("Aside", {6, 0, 3}), {2, 1, 2});
+  Box(Node("Floor", {0, -2, 0}), {40, 1, 40});
+  const Vec3 ball{-6, 0, -3};
+  Sphere(Node("Ball", ball), 1.0f, /*trigger=*/true);
+  struct Case {
+    const char* name;
+    Vec3 target;  // the point of what the ray should hit that faces the camera
+    const char* hit;
+  };
+  const Case cases[] = {
+      {"centre of the screen", {0, 0.5f, 0}, "Centre"},
+      {"right and up", {6, 0.5f, 3}, "Aside"},
+      {"a trigger", ball + (eye.Position() - ball).Normalized(), "Ball"},
+      {"between the boxes", {3, -1.5f, -4}, "Floor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Vec3 screen = cam.WorldToScreenPoint(c.target);
+    ASSERT_GT(screen.z, 0.0f);
+    const Ray ray = cam.ScreenPointToRay({screen.x, screen.y});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(ray, hit, 100.0f));
+    EXPECT_EQ(hit.collider->Node().Name(), c.hit);
+    EXPECT_NEAR(hit.point.x, c.target.x, 1e-3f);
+    EXPECT_NEAR(hit.point.y, c.target.y, 1e-3f);
+    EXPECT_NEAR(hit.point.z, c.target.z, 1e-3f);
+    EXPECT_NEAR(hit.distance, (c.target - eye.Position()).Length(), 1e-3f);
+  }
+  // Past the floor's edge: nothing, and nothing within a length that ends above the boxes.
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(cam.ScreenPointToRay({0, 0}), hit, 100.0f));
+  EXPECT_FALSE(Physics::Raycast(cam.ScreenPointToRay({640, 360}), hit, 9.0f));
 }
 
 TEST_F(Queries, LayerMaskOfANamedLayer) {
@@ -115,11 +201,11 @@ TEST_F(Queries, BadInputGivesAnErrorAndNoResult) {
   RaycastHit hit;
   EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, nan).empty());
   EXPECT_TRUE(Physics::OverlapSphere({nan, 0, 0}, 1.0f).empty());
-  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, nan, 0}, hit, 10.0f));
-  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, nan));
+  EXPECT_FALSE(Physics::Raycast({{0, 5, 0}, {0, nan, 0}}, hit, 10.0f));
+  EXPECT_FALSE(Physics::Raycast({{0, 5, 0}, {0, -1, 0}}, hit, nan));
   EXPECT_EQ(world.log.CountContaining(LogLevel::Error, "Physics."), 4);
   EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, -1.0f).empty());
-  EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, -1.0f));  // nothing within
+  EXPECT_FALSE(Physics::Raycast({{0, 5, 0}, {0, -1, 0}}, hit, -1.0f));  // nothing within
 }
 
 TEST_F(Queries, AColliderWithANonFinitePoseIsLeftOutWithOneError) {
