@@ -102,11 +102,13 @@ struct NavigationModule::Impl {
   bool warnedTiles = false;
   bool warnedAgents = false;
   NavBuildStats stats;
+  std::unique_ptr<NavTileBuilder> builder;
 
   explicit Impl(NavMeshSettings settings) : s(settings) {
     s.maxTiles = std::clamp(s.maxTiles, 1, 1 << 14);
     s.maxAgents = std::max(s.maxAgents, 1);
     s.tileCells = std::max(s.tileCells, 8);
+    builder = std::make_unique<NavTileBuilder>(s);
     mesh = dtAllocNavMesh();
     dtNavMeshParams p{};
     p.orig[0] = p.orig[1] = p.orig[2] = 0.0f;
@@ -255,7 +257,7 @@ struct NavigationModule::Impl {
         mesh->removeTile(old, nullptr, nullptr);
         tiles.erase(key);
       }
-      NavTileData data = BuildNavTile(s, key.first, key.second, tw_, to_);
+      NavTileData data = builder->Build(key.first, key.second, tw_, to_);
       ++built;
       if (!data.data) continue;
       if (dtStatusFailed(mesh->addTile(data.data, data.size, DT_TILE_FREE_DATA, 0, nullptr))) {
