@@ -1,9 +1,9 @@
 #include "platform/nav/nav_box_raster.h"
 
-#include <algorithm>
-#include <cmath>
 #include <RecastAlloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -106,8 +106,10 @@ UprightSpans SpansOf(const NavBox& box, const float* bmin, const float* bmax, fl
   // As Recast snaps them: the top face's span is at least one voxel high.
   const float ich = 1.0f / ch;
   const int topMin = std::clamp(static_cast<int>(std::floor(smax * ich)), 0, RC_SPAN_MAX_HEIGHT);
-  const int topMax = std::clamp(static_cast<int>(std::ceil(smax * ich)), topMin + 1, RC_SPAN_MAX_HEIGHT);
-  const int bottom = std::min(std::clamp(static_cast<int>(std::floor(smin * ich)), 0, RC_SPAN_MAX_HEIGHT), topMin);
+  const int topMax =
+      std::clamp(static_cast<int>(std::ceil(smax * ich)), topMin + 1, RC_SPAN_MAX_HEIGHT);
+  const int bottom =
+      std::min(std::clamp(static_cast<int>(std::floor(smin * ich)), 0, RC_SPAN_MAX_HEIGHT), topMin);
   u.bottom = static_cast<unsigned short>(bottom);
   u.top = static_cast<unsigned short>(topMax);
   u.rimTop = static_cast<unsigned short>(
@@ -119,7 +121,8 @@ UprightSpans SpansOf(const NavBox& box, const float* bmin, const float* bmax, fl
 // footprint of an upright box overlaps, and rim(x, z) for the columns its grid-aligned +x and +z
 // faces fall in; stops at the first call that returns false.
 template <class Cell, class Rim>
-bool CoverUpright(const NavBox& box, int up, const float* bmin, float cs, int w, int h, Cell cell, Rim rim) {
+bool CoverUpright(const NavBox& box, int up, const float* bmin, float cs, int w, int h, Cell cell,
+                  Rim rim) {
   const Vec3 lo = box.Min(), hi = box.Max();
   const float ics = 1.0f / cs;
   const Footprint f = FootprintOf(box, up, kUprightTolerance * cs);
@@ -148,7 +151,8 @@ bool CoverUpright(const NavBox& box, int up, const float* bmin, float cs, int w,
     const float cz = bmin[2] + static_cast<float>(z) * cs;
     float xa = 0.0f, xb = 0.0f;
     int x0 = 0, x1 = 0;
-    if (!StripExtent(f, cz, cz + cs, xa, xb) || !CellRange((xa - bmin[0]) * ics, (xb - bmin[0]) * ics, w, x0, x1))
+    if (!StripExtent(f, cz, cz + cs, xa, xb) ||
+        !CellRange((xa - bmin[0]) * ics, (xb - bmin[0]) * ics, w, x0, x1))
       continue;
     for (int x = x0; x <= x1; ++x)
       if (!cell(x, z)) return false;
@@ -198,8 +202,12 @@ bool RasterizeNavBoxes(rcContext& ctx, rcHeightfield& hf, const std::vector<cons
     const unsigned char area = u.topInside ? topArea : RC_NULL_AREA;
     const bool ok = CoverUpright(
         *b, up, hf.bmin, hf.cs, hf.width, hf.height,
-        [&](int x, int z) { return rcAddSpan(&ctx, hf, x, z, u.bottom, u.top, area, flagMergeThr); },
-        [&](int x, int z) { return rcAddSpan(&ctx, hf, x, z, u.bottom, u.rimTop, RC_NULL_AREA, flagMergeThr); });
+        [&](int x, int z) {
+          return rcAddSpan(&ctx, hf, x, z, u.bottom, u.top, area, flagMergeThr);
+        },
+        [&](int x, int z) {
+          return rcAddSpan(&ctx, hf, x, z, u.bottom, u.rimTop, RC_NULL_AREA, flagMergeThr);
+        });
     if (!ok) return false;
   }
   return RasterizeNavBoxTriangles(ctx, hf, tilted, maxSlope, flagMergeThr, scratch);
@@ -214,9 +222,10 @@ bool IsFlatNavTile(const std::vector<const NavBox*>& boxes, const rcConfig& cfg)
 }
 
 bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const rcConfig& cfg,
-                                 std::vector<unsigned char>& cells, rcCompactHeightfield& chf) {
+                                 NavFlatScratch& scratch, rcCompactHeightfield& chf) {
   enum : unsigned char { kEmpty, kRim, kWalkable };
   const int w = cfg.width, h = cfg.height;
+  std::vector<unsigned char>& cells = scratch.cells;
   cells.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), kEmpty);
   const unsigned char topArea = TopArea(cfg.walkableSlopeAngle);
   unsigned short top = 0;
@@ -225,7 +234,8 @@ bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const 
     if (!u.inside) continue;
     if (u.topInside) top = u.top;
     const auto at = [&](int x, int z) -> unsigned char& {
-      return cells[static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * static_cast<std::size_t>(w)];
+      return cells[static_cast<std::size_t>(x) +
+                   static_cast<std::size_t>(z) * static_cast<std::size_t>(w)];
     };
     const unsigned char mark = u.topInside && topArea != RC_NULL_AREA ? kWalkable : kRim;
     CoverUpright(
@@ -244,16 +254,20 @@ bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const 
   // lower, within the climb, so nothing else is one.
   const auto open = [&](int x, int z) {
     return x >= 0 && z >= 0 && x < w && z < h &&
-           cells[static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * static_cast<std::size_t>(w)] != kEmpty;
+           cells[static_cast<std::size_t>(x) +
+                 static_cast<std::size_t>(z) * static_cast<std::size_t>(w)] != kEmpty;
   };
-  std::vector<int> index(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), -1);
+  std::vector<int>& index = scratch.index;
+  index.assign(cells.size(), -1);
   int count = 0;
   for (int z = 0; z < h; ++z)
     for (int x = 0; x < w; ++x) {
-      const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * static_cast<std::size_t>(w);
+      const std::size_t i =
+          static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * static_cast<std::size_t>(w);
       if (cells[i] != kWalkable) continue;
       bool ledge = false;
-      for (int d = 0; d < 4 && !ledge; ++d) ledge = !open(x + rcGetDirOffsetX(d), z + rcGetDirOffsetY(d));
+      for (int d = 0; d < 4 && !ledge; ++d)
+        ledge = !open(x + rcGetDirOffsetX(d), z + rcGetDirOffsetY(d));
       if (!ledge) index[i] = count++;
     }
 
@@ -268,15 +282,19 @@ bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const 
   chf.bmax[1] += static_cast<float>(cfg.walkableHeight) * cfg.ch;
   chf.cs = cfg.cs;
   chf.ch = cfg.ch;
-  chf.cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * index.size(), RC_ALLOC_PERM));
-  chf.spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * static_cast<std::size_t>(std::max(count, 1)), RC_ALLOC_PERM));
-  chf.areas = static_cast<unsigned char*>(rcAlloc(static_cast<std::size_t>(std::max(count, 1)), RC_ALLOC_PERM));
+  chf.cells =
+      static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * index.size(), RC_ALLOC_PERM));
+  chf.spans = static_cast<rcCompactSpan*>(
+      rcAlloc(sizeof(rcCompactSpan) * static_cast<std::size_t>(std::max(count, 1)), RC_ALLOC_PERM));
+  chf.areas = static_cast<unsigned char*>(
+      rcAlloc(static_cast<std::size_t>(std::max(count, 1)), RC_ALLOC_PERM));
   if (!chf.cells || !chf.spans || !chf.areas) return false;
   std::memset(chf.cells, 0, sizeof(rcCompactCell) * index.size());
   std::memset(chf.spans, 0, sizeof(rcCompactSpan) * static_cast<std::size_t>(std::max(count, 1)));
   for (int z = 0; z < h; ++z)
     for (int x = 0; x < w; ++x) {
-      const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * static_cast<std::size_t>(w);
+      const std::size_t i =
+          static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * static_cast<std::size_t>(w);
       if (index[i] < 0) continue;
       rcCompactCell& c = chf.cells[i];
       c.index = static_cast<unsigned int>(index[i]);
@@ -288,7 +306,8 @@ bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const 
       for (int d = 0; d < 4; ++d) {
         const int nx = x + rcGetDirOffsetX(d), nz = z + rcGetDirOffsetY(d);
         const bool linked = nx >= 0 && nz >= 0 && nx < w && nz < h &&
-                            index[static_cast<std::size_t>(nx) + static_cast<std::size_t>(nz) * static_cast<std::size_t>(w)] >= 0;
+                            index[static_cast<std::size_t>(nx) +
+                                  static_cast<std::size_t>(nz) * static_cast<std::size_t>(w)] >= 0;
         rcSetCon(s, d, linked ? 0 : RC_NOT_CONNECTED);
       }
     }

@@ -39,9 +39,14 @@ bool RasterizeNavBoxTriangles(rcContext& ctx, rcHeightfield& hf,
 // comes from BuildFlatCompactHeightfield.
 bool IsFlatNavTile(const std::vector<const NavBox*>& boxes, const rcConfig& cfg);
 
+// Reusable buffers for BuildFlatCompactHeightfield.
+struct NavFlatScratch {
+  std::vector<unsigned char> cells;
+  std::vector<int> index;
+};
+
 // The compact heightfield Recast builds from the boxes of a flat tile (rasterised, filtered for
 // low obstacles, ledges and headroom, compacted with its links), written directly over the grid
-// of `cfg` (bounds, size, voxel, climb and headroom). `cells` is scratch memory. False when out of
-// memory.
+// of `cfg` (bounds, size, voxel, climb and headroom). False when out of memory.
 bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const rcConfig& cfg,
-                                 std::vector<unsigned char>& cells, rcCompactHeightfield& chf);
+                                 NavFlatScratch& scratch, rcCompactHeightfield& chf);

@@ -34,7 +34,7 @@ struct NavTileBuilder::Impl {
   rcConfig cfg{};
   rcContext ctx{false};
   NavRasterScratch raster;
-  std::vector<unsigned char> flatCells;
+  NavFlatScratch flatScratch;
 
   explicit Impl(const NavMeshSettings& settings) : s(settings) {
     cfg.cs = s.cellSize;
@@ -70,9 +70,10 @@ struct NavTileBuilder::Impl {
     // Shapes that reach only into the border (a cell of slack for the rim of a face on the tile
     // edge) leave the tile itself empty.
     const float ics = 1.0f / cfg.cs;
-    const int n = s.tileCells;
-    if (std::floor((hi.x - tileX) * ics) + 1.0f < 0.0f || std::floor((lo.x - tileX) * ics) - 1.0f > static_cast<float>(n - 1) ||
-        std::floor((hi.z - tileZ) * ics) + 1.0f < 0.0f || std::floor((lo.z - tileZ) * ics) - 1.0f > static_cast<float>(n - 1))
+    const auto cell = [ics](float v, float origin) { return static_cast<int>(std::floor((v - origin) * ics)); };
+    const int last = s.tileCells - 1;
+    if (cell(hi.x, tileX) + 1 < 0 || cell(lo.x, tileX) - 1 > last || cell(hi.z, tileZ) + 1 < 0 ||
+        cell(lo.z, tileZ) - 1 > last)
       return {};
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
     cfg.bmin[0] = tileX - border;
@@ -88,7 +89,7 @@ struct NavTileBuilder::Impl {
     // detail mesh: Detour's own triangles of the polygons are exact there.
     const bool flat = IsFlatNavTile(walkables, cfg);
     if (flat) {
-      if (!BuildFlatCompactHeightfield(walkables, cfg, flatCells, *chf)) return {};
+      if (!BuildFlatCompactHeightfield(walkables, cfg, flatScratch, *chf)) return {};
     } else {
       RcPtr<rcHeightfield> solid(rcAllocHeightfield());
       if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))

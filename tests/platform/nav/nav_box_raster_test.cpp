@@ -1,6 +1,8 @@
 // The direct box rasteriser and the flat-tile compact heightfield against Recast's own triangle
 // path: the same walkable voxels, heights, headroom and links.
 
+#include "platform/nav/nav_box_raster.h"
+
 #include <Recast.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/nav/nav_box_raster.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_node.h"
 
@@ -63,11 +64,13 @@ std::unique_ptr<rcHeightfield, Freer> Solid(const std::vector<const NavBox*>& bo
   const rcConfig cfg = Grid();
   rcContext ctx(false);
   std::unique_ptr<rcHeightfield, Freer> hf(rcAllocHeightfield());
-  EXPECT_TRUE(rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch));
+  EXPECT_TRUE(
+      rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch));
   NavRasterScratch scratch;
-  const bool ok = direct ? RasterizeNavBoxes(ctx, *hf, boxes, cfg.walkableSlopeAngle, cfg.walkableClimb, scratch)
-                         : RasterizeNavBoxTriangles(ctx, *hf, boxes, cfg.walkableSlopeAngle, cfg.walkableClimb,
-                                                    scratch);
+  const bool ok = direct ? RasterizeNavBoxes(ctx, *hf, boxes, cfg.walkableSlopeAngle,
+                                             cfg.walkableClimb, scratch)
+                         : RasterizeNavBoxTriangles(ctx, *hf, boxes, cfg.walkableSlopeAngle,
+                                                    cfg.walkableClimb, scratch);
   EXPECT_TRUE(ok);
   rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
   rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
@@ -82,7 +85,8 @@ std::vector<std::string> WalkableColumns(const rcHeightfield& hf) {
     std::string col;
     for (const rcSpan* s = hf.spans[i]; s; s = s->next)
       if (s->area != RC_NULL_AREA)
-        col += std::to_string(s->smax) + "/" + (s->next ? std::to_string(s->next->smin) : "-") + " ";
+        col +=
+            std::to_string(s->smax) + "/" + (s->next ? std::to_string(s->next->smin) : "-") + " ";
     out.push_back(col);
   }
   return out;
@@ -94,13 +98,14 @@ int CountWalkable(const std::vector<std::string>& cols) {
   return n;
 }
 
-void ExpectSameColumns(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+void ExpectSameColumns(const std::vector<std::string>& expected,
+                       const std::vector<std::string>& actual) {
   ASSERT_EQ(expected.size(), actual.size());
   int differing = 0;
   for (std::size_t i = 0; i < expected.size(); ++i)
     if (expected[i] != actual[i] && differing++ < 3)
-      ADD_FAILURE() << "column " << i % 58 << "," << i / 58 << ": expected '" << expected[i] << "' got '"
-                    << actual[i] << "'";
+      ADD_FAILURE() << "column " << i % 58 << "," << i / 58 << ": expected '" << expected[i]
+                    << "' got '" << actual[i] << "'";
   EXPECT_EQ(differing, 0);
 }
 
@@ -118,7 +123,8 @@ const LayoutCase kUprightCases[] = {
     {"a small crate", {{{1, -0.5f, 1}, {2, 1, 2}, {}}}},
     {"island and bridge", {{{6, -0.5f, 2}, {12, 1, 6}, {}}, {{6, -0.5f, 8}, {3, 1, 8}, {}}}},
     {"a step onto a crate", {{{6, -0.5f, 6}, {12, 1, 12}, {}}, {{6, 0.15f, 6}, {3, 0.3f, 3}, {}}}},
-    {"a slab above the ground", {{{6, -0.5f, 6}, {12, 1, 12}, {}}, {{6, 2.6f, 6}, {4, 0.4f, 4}, {0, 20, 0}}}},
+    {"a slab above the ground",
+     {{{6, -0.5f, 6}, {12, 1, 12}, {}}, {{6, 2.6f, 6}, {4, 0.4f, 4}, {0, 20, 0}}}},
     {"reaching past the field", {{{0, -0.5f, 12}, {6, 1, 6}, {}}}},
 };
 
@@ -143,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DirectRaster, ::testing::ValuesIn(kUprightCase
 TEST(DirectRasterEdges, ATurnByARightAngleCoversWhatTheSameBoxUnturnedDoes) {
   // Rounding noise of the turn would otherwise decide whether the faces on grid lines spill over.
   const BoxSpec plain{{6, -0.5f, 6}, {10, 1, 6}, {}};
-  const BoxSpec turned[] = {{{6, -0.5f, 6}, {6, 1, 10}, {0, 90, 0}}, {{6, -0.5f, 6}, {10, 6, 1}, {90, 0, 0}},
+  const BoxSpec turned[] = {{{6, -0.5f, 6}, {6, 1, 10}, {0, 90, 0}},
+                            {{6, -0.5f, 6}, {10, 6, 1}, {90, 0, 0}},
                             {{6, -0.5f, 6}, {1, 10, 6}, {0, 0, 90}}};
   BoxLayout reference({plain});
   const auto expected = WalkableColumns(*Solid(reference.Boxes(), false));
@@ -158,7 +165,8 @@ TEST(DirectRasterEdges, ATurnByARightAngleCoversWhatTheSameBoxUnturnedDoes) {
 TEST(DirectRasterEdges, TiltedBoxesGoThroughTheTriangles) {
   BoxLayout ramp({{{6, -0.5f, 6}, {12, 1, 12}, {}}, {{6, 0.5f, 4}, {4, 0.2f, 8}, {-20, 0, 0}}});
   EXPECT_FALSE(IsUprightNavBox(*ramp.Boxes()[1], 0.25f, 0.1f));
-  ExpectSameColumns(WalkableColumns(*Solid(ramp.Boxes(), false)), WalkableColumns(*Solid(ramp.Boxes(), true)));
+  ExpectSameColumns(WalkableColumns(*Solid(ramp.Boxes(), false)),
+                    WalkableColumns(*Solid(ramp.Boxes(), true)));
 }
 
 // The compact heightfield as text: per column its spans' height, headroom, area and links.
@@ -167,9 +175,11 @@ std::vector<std::string> CompactColumns(const rcCompactHeightfield& chf) {
   for (int i = 0; i < chf.width * chf.height; ++i) {
     std::string col;
     const rcCompactCell& c = chf.cells[i];
-    for (unsigned int k = c.index, end = c.index + static_cast<unsigned int>(c.count); k < end; ++k) {
+    for (unsigned int k = c.index, end = c.index + static_cast<unsigned int>(c.count); k < end;
+         ++k) {
       const rcCompactSpan& s = chf.spans[k];
-      col += std::to_string(s.y) + "/" + std::to_string(s.h) + "/" + std::to_string(chf.areas[k]) + "/";
+      col += std::to_string(s.y) + "/" + std::to_string(s.h) + "/" + std::to_string(chf.areas[k]) +
+             "/";
       for (int d = 0; d < 4; ++d) col += std::to_string(rcGetCon(s, d)) + ",";
       col += " ";
     }
@@ -183,7 +193,8 @@ const LayoutCase kFlatCases[] = {
     {"off the grid", {{{6.1f, -0.53f, 5.37f}, {7.3f, 1.06f, 5.2f}, {}}}},
     {"turned about y", {{{6, -0.5f, 6}, {8, 1, 5}, {0, 30, 0}}}},
     {"island and bridge", {{{6, -0.5f, 2}, {12, 1, 6}, {}}, {{6, -0.5f, 8}, {3, 1, 8}, {}}}},
-    {"overlapping, thin and thick", {{{4, -1.0f, 5}, {6, 2, 6}, {}}, {{7, -0.05f, 6}, {6, 0.1f, 3}, {0, 15, 0}}}},
+    {"overlapping, thin and thick",
+     {{{4, -1.0f, 5}, {6, 2, 6}, {}}, {{7, -0.05f, 6}, {6, 0.1f, 3}, {0, 15, 0}}}},
     {"reaching past the field", {{{0, -0.5f, 12}, {6, 1, 6}, {}}}},
     {"a top between voxels", {{{6, -0.47f, 6}, {8, 1, 6}, {}}}},
 };
@@ -200,8 +211,9 @@ TEST_P(FlatTile, CompactHeightfieldMatchesRecasts) {
   rcContext ctx(false);
   auto solid = Solid(layout.Boxes(), false);
   std::unique_ptr<rcCompactHeightfield, Freer> expected(rcAllocCompactHeightfield());
-  ASSERT_TRUE(rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *expected));
-  std::vector<unsigned char> scratch;
+  ASSERT_TRUE(
+      rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *expected));
+  NavFlatScratch scratch;
   std::unique_ptr<rcCompactHeightfield, Freer> actual(rcAllocCompactHeightfield());
   ASSERT_TRUE(BuildFlatCompactHeightfield(layout.Boxes(), cfg, scratch, *actual));
 
