@@ -97,9 +97,11 @@ void BM_Frame50AgentsChasing(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame50AgentsChasing)->Unit(benchmark::kMicrosecond);
 
-// A bridge's "Blok" shown or hidden: the frame that carves or reopens the mesh around it.
+// A bridge's "Blok" shown or hidden: the frame that carves or reopens the mesh around it. Without
+// the cache of built tiles (arg 0) every toggle builds its tiles; with it (1) both states of the
+// tiles are kept after the first two toggles.
 void BM_ObstacleToggleFrame(benchmark::State& state) {
-  Level level;
+  Level level({.tileCacheBytes = state.range(0) ? NavMeshSettings{}.tileCacheBytes : 0});
   level.AddAgents(50);
   bool active = true;
   for (auto _ : state) {
@@ -110,32 +112,47 @@ void BM_ObstacleToggleFrame(benchmark::State& state) {
   }
   state.counters["tilesPerChange"] = level.nav->Stats().tilesBuilt;
 }
-BENCHMARK(BM_ObstacleToggleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObstacleToggleFrame)->ArgName("cache")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The whole level's mesh from nothing, as when a level is shown.
+// Hides every node of the level and brings the mesh up to date (untimed).
+void HideLevel(benchmark::State& state, Level& level) {
+  state.PauseTiming();
+  for (const auto& n : level.engine->Roots()) n->SetActive(false);
+  level.nav->UpdateMesh();
+  for (const auto& n : level.engine->Roots()) n->SetActive(true);
+  state.ResumeTiming();
+}
+
+// The whole level's mesh from nothing, as when a level is shown for the first time (no tile of
+// it built before: the cache of built tiles is off).
 void BM_FullLevelBuild(benchmark::State& state) {
-  Level level;
+  Level level({.tileCacheBytes = 0});
   for (auto _ : state) {
-    state.PauseTiming();
-    for (const auto& n : level.engine->Roots()) n->SetActive(false);
-    level.nav->UpdateMesh();
-    for (const auto& n : level.engine->Roots()) n->SetActive(true);
-    state.ResumeTiming();
+    HideLevel(state, level);
     level.nav->UpdateMesh();
   }
   state.counters["tiles"] = level.nav->Stats().tilesTotal;
 }
 BENCHMARK(BM_FullLevelBuild)->Unit(benchmark::kMillisecond);
 
+// The same level shown again with the same shapes (the scene loaded again on a return home):
+// every tile comes from the cache of built tiles.
+void BM_FullLevelRebuildCached(benchmark::State& state) {
+  Level level;
+  for (auto _ : state) {
+    HideLevel(state, level);
+    level.nav->UpdateMesh();
+  }
+  state.counters["tiles"] = level.nav->Stats().tilesTotal;
+  state.counters["fromCache"] = level.nav->Stats().tilesFromCache;
+}
+BENCHMARK(BM_FullLevelRebuildCached)->Unit(benchmark::kMillisecond);
+
 // The frame in which the level is shown when a step builds at most 8 tiles (the rest follow).
 void BM_LevelShowFrameBudgeted(benchmark::State& state) {
-  Level level({.maxTilesPerStep = 8});
+  Level level({.maxTilesPerStep = 8, .tileCacheBytes = 0});
   for (auto _ : state) {
-    state.PauseTiming();
-    for (const auto& n : level.engine->Roots()) n->SetActive(false);
-    level.nav->UpdateMesh();
-    for (const auto& n : level.engine->Roots()) n->SetActive(true);
-    state.ResumeTiming();
+    HideLevel(state, level);
     level.engine->Frame(kFrame);
     state.PauseTiming();
     level.nav->UpdateMesh();

@@ -1,5 +1,6 @@
 #include "platform/nav/navigation_module.h"
 
+#include <DetourAlloc.h>
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <unordered_map>
@@ -19,6 +21,7 @@
 #include "platform/nav/nav_markers.h"
 #include "platform/nav/nav_registry.h"
 #include "platform/nav/nav_tile_builder.h"
+#include "platform/nav/nav_tile_cache.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/engine.h"
 
@@ -102,11 +105,15 @@ struct NavigationModule::Impl {
   bool warnedTiles = false;
   bool warnedAgents = false;
   NavBuildStats stats;
+  std::unique_ptr<NavTileBuilder> builder;
+  NavTileCache cache{0};
 
   explicit Impl(NavMeshSettings settings) : s(settings) {
     s.maxTiles = std::clamp(s.maxTiles, 1, 1 << 14);
     s.maxAgents = std::max(s.maxAgents, 1);
     s.tileCells = std::max(s.tileCells, 8);
+    builder = std::make_unique<NavTileBuilder>(s);
+    cache = NavTileCache(s.tileCacheBytes);
     mesh = dtAllocNavMesh();
     dtNavMeshParams p{};
     p.orig[0] = p.orig[1] = p.orig[2] = 0.0f;
@@ -203,7 +210,27 @@ struct NavigationModule::Impl {
       if (!after.count(id)) dirty.push_back(RectOf(box));
   }
 
-  // True when the mesh changed.
+  // The data of tile `key` from its shapes, out of the cache when they were built before.
+  NavTileData TileData(TileKey key, std::vector<const NavBox*>& w, std::vector<const NavBox*>& o, int& fromCache) {
+    if (s.tileCacheBytes == 0) return builder->Build(key.first, key.second, w, o);
+    NavTileInput input = NavTileInput::Of(key.first, key.second, w, o);
+    NavTileData data;
+    if (const std::vector<unsigned char>* kept = cache.Find(input)) {
+      ++fromCache;
+      if (kept->empty()) return data;
+      // The mesh writes its links into the data it is given: it gets a copy of its own.
+      data.data = static_cast<unsigned char*>(dtAlloc(kept->size(), DT_ALLOC_PERM));
+      if (!data.data) return {};
+      std::memcpy(data.data, kept->data(), kept->size());
+      data.size = static_cast<int>(kept->size());
+      return data;
+    }
+    data = builder->Build(key.first, key.second, w, o);
+    cache.Store(std::move(input), data.data ? std::vector<unsigned char>(data.data, data.data + data.size)
+                                            : std::vector<unsigned char>());
+    return data;
+  }
+
   // Tiles touched by a change, not yet rebuilt (only when a step may build fewer than all).
   std::set<TileKey> pending;
 
@@ -237,7 +264,7 @@ struct NavigationModule::Impl {
         for (int z = z0; z <= z1; ++z) todo.insert({x, z});
     }
 
-    int built = 0;
+    int built = 0, fromCache = 0;
     std::vector<const NavBox*> tw_, to_;
     while (!todo.empty() && (limit <= 0 || built < limit)) {
       const TileKey key = *todo.begin();
@@ -255,7 +282,7 @@ struct NavigationModule::Impl {
         mesh->removeTile(old, nullptr, nullptr);
         tiles.erase(key);
       }
-      NavTileData data = BuildNavTile(s, key.first, key.second, tw_, to_);
+      const NavTileData data = TileData(key, tw_, to_, fromCache);
       ++built;
       if (!data.data) continue;
       if (dtStatusFailed(mesh->addTile(data.data, data.size, DT_TILE_FREE_DATA, 0, nullptr))) {
@@ -268,6 +295,7 @@ struct NavigationModule::Impl {
     }
     ++stats.updates;
     stats.tilesBuilt = built;
+    stats.tilesFromCache = fromCache;
     stats.tilesTotal = static_cast<int>(tiles.size());
     stats.tilesPending = static_cast<int>(todo.size());
     stats.lastUpdateMs =

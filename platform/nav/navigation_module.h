@@ -2,7 +2,9 @@
 // Navigation of the engine: keeps the navigation mesh in step with the walkable colliders and
 // obstacles of the scene and moves the navigation agents, in the navigation step of the frame.
 // The mesh is rebuilt, tile by tile, only where a walkable shape or an obstacle appeared,
-// disappeared, moved or changed since the last step.
+// disappeared, moved or changed since the last step. Built tiles are kept (within
+// NavMeshSettings::tileCacheBytes, across scene loads): a tile whose shapes come back exactly as
+// they were is taken from them instead of being built again.
 
 #include <memory>
 #include <optional>
@@ -25,6 +27,7 @@ struct NavPath {
 struct NavBuildStats {
   int updates = 0;           // navigation steps that changed the mesh
   int tilesBuilt = 0;        // tiles rebuilt by the last update
+  int tilesFromCache = 0;    // of those, tiles taken from the cache of built tiles
   int tilesTotal = 0;        // tiles the mesh holds
   int tilesPending = 0;      // tiles left for later steps (NavMeshSettings::maxTilesPerStep)
   double lastUpdateMs = 0.0; // wall time of the last update

@@ -162,4 +162,81 @@ TEST_F(NavMesh, HeightsAreTheSurfacesOwnOnARamp) {
   }
 }
 
+// A level's shapes, made again as a scene load makes them: new nodes and components.
+class NavCache : public NavWorld {
+ protected:
+  void LayOut(Vec3 rockAt) {
+    Ground("islandA", {0, 0, -8}, {12, 1, 10});
+    Ground("islandB", {0, 0, 8}, {12, 1, 10});
+    SceneNode& bridge = Ground("bridge", {0, 0, 0}, {2.4f, 1, 8});
+    Obstacle("Blok", {0, 0.5f, 0}, {2.4f, 1, 0.5f}, &bridge);
+    Obstacle("rock", rockAt, {1.2f, 1, 1.2f}).SetEulerAngles({0, 30, 0});
+  }
+  void Clear() {
+    for (const auto& n : world.engine().Roots()) world.engine().Destroy(*n);
+    world.Steps(2);  // removed at the end of the first, gone from the mesh in the second
+  }
+  std::vector<Vec3> Path() const { return nav.FindPath({-4, 0, -10}, {4, 0, -4}).corners; }
+};
+
+TEST_F(NavCache, TheSameShapesLoadedAgainComeFromTheCache) {
+  LayOut({1, 0.5f, -7});
+  world.Step();
+  const int tiles = nav.Stats().tilesBuilt;
+  ASSERT_GT(tiles, 1);
+  EXPECT_EQ(nav.Stats().tilesFromCache, 0);
+  const std::vector<Vec3> path = Path();
+  ASSERT_GE(path.size(), 3u);  // around the rock
+  EXPECT_FALSE(nav.FindPath({0, 0, -5}, {0, 0, 5}).complete);
+
+  Clear();
+  EXPECT_FALSE(nav.HasMesh());
+  LayOut({1, 0.5f, -7});
+  world.Step();
+  EXPECT_EQ(nav.Stats().tilesBuilt, tiles);
+  EXPECT_EQ(nav.Stats().tilesFromCache, tiles);
+  EXPECT_EQ(Path(), path);
+  EXPECT_FALSE(nav.FindPath({0, 0, -5}, {0, 0, 5}).complete);  // the bridge is still closed
+
+  // Hiding the Blok opens the way; showing it again takes the closed tiles back from the cache.
+  SceneNode* blok = world.engine().FindNode("Blok");
+  blok->SetActive(false);
+  world.Step();
+  EXPECT_TRUE(nav.FindPath({0, 0, -5}, {0, 0, 5}).complete);
+  blok->SetActive(true);
+  world.Step();
+  EXPECT_EQ(nav.Stats().tilesFromCache, nav.Stats().tilesBuilt);
+  EXPECT_FALSE(nav.FindPath({0, 0, -5}, {0, 0, 5}).complete);
+}
+
+TEST_F(NavCache, ChangedShapesAreBuiltAfresh) {
+  LayOut({1, 0.5f, -7});
+  world.Step();
+  const std::vector<Vec3> before = Path();
+  Clear();
+  LayOut({-1, 0.5f, -7});  // the rock moved
+  world.Step();
+  EXPECT_LT(nav.Stats().tilesFromCache, nav.Stats().tilesBuilt);
+  EXPECT_NE(Path(), before);
+  EXPECT_FALSE(nav.SamplePosition({-1, 0, -7}, 0.3f).has_value());
+  EXPECT_TRUE(nav.SamplePosition({1, 0, -7}, 0.3f).has_value());
+}
+
+TEST(NavCacheOff, NoBudgetBuildsEveryTile) {
+  TestWorld world;
+  NavigationModule& nav = NavigationModule::Install(world.engine(), {.tileCacheBytes = 0});
+  SceneNode& ground = world.engine().CreateNode("ground");
+  ground.SetPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().SetSize({30, 1, 30});
+  ground.AddComponent<NavWalkable>();
+  for (int i = 0; i < 2; ++i) {
+    ground.SetActive(false);
+    world.Step();
+    ground.SetActive(true);
+    world.Step();
+    EXPECT_GT(nav.Stats().tilesBuilt, 0);
+    EXPECT_EQ(nav.Stats().tilesFromCache, 0);
+  }
+}
+
 }  // namespace

@@ -75,4 +75,25 @@ TEST_F(NavScene, LevelFromASceneFileBuildsAndOpensWhenTheBlokIsHidden) {
   EXPECT_LE(Distance2D(enemy->Node().Position(), {0, 0, 5}), 0.5f);
 }
 
+TEST_F(NavScene, TheLevelLoadedAgainTakesItsTilesFromTheCache) {
+  world.engine().SetBuildList({{.name = "Level", .file = "Scenes/Level", .build = {}}});
+  ASSERT_TRUE(world.engine().LoadScene("Level"));
+  world.Step();
+  const int built = nav.Stats().tilesBuilt;
+  ASSERT_GT(built, 0);
+  EXPECT_EQ(nav.Stats().tilesFromCache, 0);
+
+  ASSERT_TRUE(world.engine().LoadScene("Level"));
+  world.Step();
+  EXPECT_EQ(nav.Stats().tilesFromCache, nav.Stats().tilesBuilt);
+  EXPECT_GE(nav.Stats().tilesBuilt, built);
+  auto* enemy = world.engine().FindNode("Ennemi")->GetComponent<NavAgent>();
+  ASSERT_TRUE(enemy->IsOnNavMesh());
+  EXPECT_FALSE(nav.FindPath({0, 0, -5}, {0, 0, 5}).complete);  // the Blok still closes the bridge
+  world.engine().FindNode("Blok")->SetActive(false);
+  enemy->SetDestination({0, 0, 5});
+  world.RunFor(4.0f);
+  EXPECT_TRUE(enemy->Arrived());
+}
+
 }  // namespace
