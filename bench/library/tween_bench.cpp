@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,48 @@ void BM_PlainLerpLoop(benchmark::State& state) {
       static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
+// Both sides in the same run, frame by frame, on the same nodes: each iteration times one
+// frame of n Position tweens, then one pass of a plain loop that lerps the same positions into
+// the same nodes. Reports the ratio of the two totals, which machine noise hits on both sides.
+void BM_PositionTweensOverPlainLoop(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world(n);
+  struct Lerp {
+    SceneNode* node;
+    Vec3 start, end;
+    float t;
+  };
+  std::vector<Lerp> lerps;
+  lerps.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    SceneNode* node = world.nodes[static_cast<std::size_t>(i)];
+    Quento::Position(node, node->Position() + Vec3(0, 10, 0), kLongDuration);
+    lerps.push_back({node, node->Position(), node->Position() + Vec3(0, 10, 0), 0.0f});
+  }
+  for (int i = 0; i < 4; ++i) world.engine->Frame(kFrame);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration tweens{}, plain{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    world.engine->Frame(kFrame);
+    const auto t1 = Clock::now();
+    for (Lerp& l : lerps) {
+      l.t = std::min(l.t + kFrame / kLongDuration, 1.0f);
+      l.node->SetPosition(Vec3::Lerp(l.start, l.end, l.t));
+    }
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    tweens += t1 - t0;
+    plain += t2 - t1;
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  const double perFrame = static_cast<double>(state.iterations()) * n;
+  state.counters["tween_ns"] = std::chrono::duration<double, std::nano>(tweens).count() / perFrame;
+  state.counters["plain_ns"] = std::chrono::duration<double, std::nano>(plain).count() / perFrame;
+  state.counters["ratio"] = std::chrono::duration<double>(tweens).count() /
+                            std::chrono::duration<double>(plain).count();
+}
+
 void BM_BounceTweens(benchmark::State& state) {
   RunTweens(state, [](SceneNode* node) {
     Quento::Bounce(node, Vec3(2, 2, 2), kLongDuration, kLongDuration);
@@ -142,6 +185,8 @@ void BM_FacadeCall(benchmark::State& state) {
 
 BENCHMARK(BM_PositionTweens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLerpLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PositionTweensOverPlainLoop)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BounceTweens)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShakingTweens)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FacadeCall)->Unit(benchmark::kMicrosecond);
