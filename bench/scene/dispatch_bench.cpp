@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,35 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+
+// Both sides in the same run, frame by frame, over the same scripts: one engine frame, then one
+// plain loop of virtual calls. Reports the ratio of the two totals.
+void BM_DispatchOverPlainLoop(benchmark::State& state) {
+  Engine engine;
+  std::vector<Script*> scripts;
+  for (int i = 0; i < kNodes; ++i) scripts.push_back(&engine.CreateNode("n").AddComponent<Spinner>());
+  engine.Frame(kFrame);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration frames{}, plain{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    engine.Frame(kFrame);
+    const auto t1 = Clock::now();
+    for (Script* s : scripts) s->OnFrame();
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    frames += t1 - t0;
+    plain += t2 - t1;
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  const double calls = static_cast<double>(state.iterations()) * kNodes;
+  state.counters["frame_ns_per_script"] =
+      std::chrono::duration<double, std::nano>(frames).count() / calls;
+  state.counters["plain_ns_per_call"] = std::chrono::duration<double, std::nano>(plain).count() / calls;
+  state.counters["ratio"] =
+      std::chrono::duration<double>(frames).count() / std::chrono::duration<double>(plain).count();
+}
+BENCHMARK(BM_DispatchOverPlainLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // 100,000 delayed calls started on one script, then the frame that runs them all.
 void BM_DelayedCalls(benchmark::State& state) {
