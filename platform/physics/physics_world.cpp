@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/log.h"
+#include "platform/physics/cell_grid.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -18,31 +19,17 @@
 
 namespace {
 
-// Broadphase groups of the contact world. Filters must pass both ways, so queries have their own
-// bit that every object accepts.
-constexpr int kStaticGroup = 1 << 6;  // colliders without a body
-constexpr int kMovingGroup = 1 << 7;  // colliders under a body
-constexpr int kQueryGroup = 1 << 8;   // query shapes
-constexpr int kStaticMask = kMovingGroup | kQueryGroup;
-constexpr int kMovingMask = kStaticGroup | kMovingGroup | kQueryGroup;
+// Broadphase groups of the contact world, which holds only the static solid colliders (for the
+// push-out); contact pairs and queries use the world's own grid.
+constexpr int kStaticGroup = 1 << 6;  // static solid colliders
+constexpr int kQueryGroup = 1 << 8;   // push-out shapes
+constexpr int kStaticMask = kQueryGroup;
+// Boxes for the grid are widened by Bullet's contact threshold, as its own broadphase does.
+constexpr float kBoxPad = 0.02f;
 
 constexpr float kMinExtent = 1e-4f;
 constexpr float kGravity = -9.81f;
 constexpr int kPushOutIterations = 4;
-
-// Asks for the cache lines of [p, p + bytes) ahead of use: the candidate pairs lead to objects
-// spread over the heap, and with tens of thousands of colliders waiting for each load in turn
-// dominates the loop.
-void Prefetch(const void* p, std::size_t bytes = 64) {
-#if defined(__GNUC__) || defined(__clang__)
-  const char* c = static_cast<const char*>(p);
-  for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
-  __builtin_prefetch(c + bytes - 1);  // the range need not start on a line
-#else
-  (void)p;
-  (void)bytes;
-#endif
-}
 
 bool Finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -109,12 +96,12 @@ struct ColliderState final : btCollisionObject {
   btTransform pose = btTransform::getIdentity();
   static constexpr std::size_t kHotBytes = 128;
 
-  std::size_t index = 0;      // slot in Impl::colliders
+  std::size_t index = 0;      // position in Impl::colliders
+  std::uint32_t slot = 0;     // index into Impl::hot and Impl::states, stable for its life
   BodyState* body = nullptr;  // valid during one step only
   std::unique_ptr<btCollisionShape> shape;
   std::uint64_t shapeId = 0;  // unique per built shape
   bool inContactWorld = false;
-  int group = 0;
   // Static solid copy in the dynamics world.
   std::unique_ptr<btCollisionObject> staticObject;
   bool inDynamicsWorld = false;
@@ -153,8 +140,56 @@ struct BodyState {
 
 }  // namespace physics_detail
 
+using physics_detail::Aabb;
 using physics_detail::BodyState;
+using physics_detail::CellGrid;
 using physics_detail::ColliderState;
+using physics_detail::GridItem;
+
+namespace {
+
+// What the contact phase and the queries read of a collider, in a flat array by slot; a copy of
+// its state at the latest sync.
+struct ColliderHot {
+  btTransform pose = btTransform::getIdentity();
+  btVector3 dims{0, 0, 0};
+  Aabb box;                  // world box, widened by kBoxPad
+  std::uint64_t bodyId = 0;  // nearest body (0: none)
+  std::uint32_t order = 0;
+  ShapeKind kind = ShapeKind::Box;
+  bool live = false;
+  bool trigger = false;
+};
+
+// World box of a shape (dims as in ColliderState) at a pose, widened by kBoxPad.
+Aabb WorldBox(ShapeKind kind, const btVector3& dims, const btTransform& pose) {
+  const btMatrix3x3& r = pose.getBasis();
+  btVector3 ext;
+  switch (kind) {
+    case ShapeKind::Box:
+      ext = r.absolute() * dims;
+      break;
+    case ShapeKind::Sphere:
+      ext = btVector3(dims.x(), dims.x(), dims.x());
+      break;
+    case ShapeKind::Capsule: {
+      const btScalar half = dims.y() * 0.5f;
+      const btVector3 axis = r.getColumn(1).absolute() * half;
+      ext = axis + btVector3(dims.x(), dims.x(), dims.x());
+      break;
+    }
+  }
+  ext += btVector3(kBoxPad, kBoxPad, kBoxPad);
+  const btVector3& c = pose.getOrigin();
+  Aabb box;
+  for (int a = 0; a < 3; ++a) {
+    box.lo[a] = c[a] - ext[a];
+    box.hi[a] = c[a] + ext[a];
+  }
+  return box;
+}
+
+}  // namespace
 
 namespace {
 
@@ -292,9 +327,21 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<SceneBuilder> standIns;
   bool makingStandIn = false;
 
-  static std::uint64_t PairKey(const ColliderState& a, const ColliderState& b) {
-    return (static_cast<std::uint64_t>(a.order) << 32) | b.order;
-  }
+  // Flat collider data by slot (see ColliderHot); free slots are not live.
+  std::vector<ColliderHot> hot;
+  std::vector<ColliderState*> states;  // by slot; null when free
+  std::vector<std::uint32_t> freeSlots;
+  // The live colliders under a body, and the grid of the live static ones: rebuilt after a
+  // collider came or went, changed its liveness, body or trigger flag, or a static one moved or
+  // changed its shape.
+  bool layoutDirty = true;
+  std::vector<std::uint32_t> movingSlots;
+  CellGrid staticGrid;
+  CellGrid movingGrid;  // rebuilt at each contact phase
+  float cellSize = 1.0f;
+  std::vector<GridItem> gridItems;
+  std::vector<float> extents;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;  // (order, slot)
 
   // ---- Colliders ----
 
@@ -373,6 +420,40 @@ struct PhysicsWorld::Impl {
     touched.push_back(&s);
   }
 
+  // Copies a live collider's synced state into its flat slot.
+  void UpdateHot(const ColliderState& s) {
+    ColliderHot& h = hot[s.slot];
+    h.pose = s.pose;
+    h.dims = s.dims;
+    h.box = WorldBox(s.shapeKind, s.dims, s.pose);
+    h.bodyId = s.bodyId;
+    h.order = s.order;
+    h.kind = s.shapeKind;
+    h.live = s.live;
+    h.trigger = s.trigger;
+  }
+
+  // The moving list and the static grid, in cells twice the median collider width.
+  void RebuildLayout() {
+    layoutDirty = false;
+    movingSlots.clear();
+    gridItems.clear();
+    extents.clear();
+    for (std::uint32_t slot = 0; slot < hot.size(); ++slot) {
+      const ColliderHot& h = hot[slot];
+      if (!h.live) continue;
+      extents.push_back(std::max(h.box.hi[0] - h.box.lo[0], h.box.hi[2] - h.box.lo[2]));
+      if (h.bodyId != 0) movingSlots.push_back(slot);
+      else gridItems.push_back({h.box, slot});
+    }
+    if (!extents.empty()) {
+      auto mid = extents.begin() + static_cast<std::ptrdiff_t>(extents.size() / 2);
+      std::nth_element(extents.begin(), mid, extents.end());
+      cellSize = std::clamp(2.0f * *mid, 0.25f, 1000.0f);
+    }
+    staticGrid.Build(gridItems, cellSize);
+  }
+
   // Brings one collider's objects in line with its node and components.
   void SyncCollider(ColliderState& s) {
     Collider& c = *s.collider;
@@ -388,9 +469,16 @@ struct PhysicsWorld::Impl {
     s.bodyId = rb ? rb->ObjectId() : 0;
     s.body = rb ? rb->state_ : nullptr;
     Touch(s);
-    if (s.live) SyncPose(s);
-    else DetachCollider(s);
-    if (s.live != wasLive || s.trigger != wasTrigger || s.bodyId != oldBody) solidsChanged = true;
+    if (s.live) {
+      SyncPose(s);
+    } else {
+      DetachCollider(s);
+      hot[s.slot].live = false;
+    }
+    if (s.live != wasLive || s.trigger != wasTrigger || s.bodyId != oldBody) {
+      solidsChanged = true;
+      layoutDirty = true;
+    }
   }
 
   // Brings a live collider's shape and objects in line with its node's pose and scale.
@@ -408,7 +496,6 @@ struct PhysicsWorld::Impl {
       s.radius = static_cast<const CapsuleCollider&>(c).Radius();
       s.height = static_cast<const CapsuleCollider&>(c).Height();
     }
-    const int group = hasBody ? kMovingGroup : kStaticGroup;
     const Vec3 centre = c.Center() == Vec3{} ? s.nodePos : node.TransformPoint(c.Center());
     if (!Finite(centre) || !std::isfinite(s.nodeRot.x + s.nodeRot.y + s.nodeRot.z + s.nodeRot.w)) {
       if (!s.reportedBadPose)
@@ -417,7 +504,9 @@ struct PhysicsWorld::Impl {
       s.reportedBadPose = true;
       s.live = false;
       solidsChanged = true;
+      layoutDirty = true;
       DetachCollider(s);
+      hot[s.slot].live = false;
       return;
     }
     s.reportedBadPose = false;
@@ -427,21 +516,24 @@ struct PhysicsWorld::Impl {
       s.pose = pose;
       s.Object().setWorldTransform(pose);
     }
-    if (reshaped || group != s.group) {
+    const bool staticSolid = !hasBody && !c.IsTrigger();
+    if (reshaped) {
       if (s.inContactWorld) contactWorld->removeCollisionObject(&s.Object());
       s.inContactWorld = false;
       s.Object().setCollisionShape(s.shape.get());
-      s.group = group;
     }
-    if (!s.inContactWorld) {
-      s.Object().setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      contactWorld->addCollisionObject(&s.Object(), group, hasBody ? kMovingMask : kStaticMask);
+    if (staticSolid && !s.inContactWorld) {
+      contactWorld->addCollisionObject(&s.Object(), kStaticGroup, kStaticMask);
       s.inContactWorld = true;
-    } else if (moved) {
+    } else if (staticSolid && moved) {
       contactWorld->updateSingleAabb(&s.Object());
+    } else if (!staticSolid && s.inContactWorld) {
+      contactWorld->removeCollisionObject(&s.Object());
+      s.inContactWorld = false;
     }
+    if (!hasBody && (moved || reshaped)) layoutDirty = true;
+    UpdateHot(s);
 
-    const bool staticSolid = !hasBody && !c.IsTrigger();
     if (staticSolid) {
       if (!s.staticObject) s.staticObject = std::make_unique<btCollisionObject>();
       if (s.inDynamicsWorld && (reshaped || moved)) {
@@ -492,6 +584,7 @@ struct PhysicsWorld::Impl {
       SyncQueued();
     }
     if (solidsChanged) RebuildSolids();
+    if (layoutDirty) RebuildLayout();
   }
 
   void RebuildSolids() {
@@ -657,7 +750,7 @@ struct PhysicsWorld::Impl {
         for (ColliderState* s : b.solids) {
           s->pose = ColliderPose(*s->collider);
           s->Object().setWorldTransform(s->pose);
-          contactWorld->updateSingleAabb(&s->Object());
+          UpdateHot(*s);
         }
       }
     }
@@ -698,17 +791,19 @@ struct PhysicsWorld::Impl {
 
   // ---- Contacts ----
 
-  static bool Qualifies(const ColliderState& a, const ColliderState& b) {
+  static bool Qualifies(const ColliderHot& a, const ColliderHot& b) {
     return (a.trigger || b.trigger) && (a.bodyId || b.bodyId) && a.bodyId != b.bodyId;
   }
 
   // Exact overlap of two colliders: closed forms for spheres, Bullet's pair test otherwise.
-  bool Overlaps(ColliderState& a, ColliderState& b) {
-    if (a.shapeKind != ShapeKind::Sphere && b.shapeKind == ShapeKind::Sphere) return Overlaps(b, a);
-    if (a.shapeKind == ShapeKind::Sphere) {
+  bool Overlaps(std::uint32_t sa, std::uint32_t sb) {
+    const ColliderHot& a = hot[sa];
+    const ColliderHot& b = hot[sb];
+    if (a.kind != ShapeKind::Sphere && b.kind == ShapeKind::Sphere) return Overlaps(sb, sa);
+    if (a.kind == ShapeKind::Sphere) {
       const btVector3& c = a.pose.getOrigin();
       const btScalar r = a.dims.x();
-      switch (b.shapeKind) {
+      switch (b.kind) {
         case ShapeKind::Sphere: {
           const btScalar reach = r + b.dims.x();
           return (c - b.pose.getOrigin()).length2() <= reach * reach;
@@ -731,8 +826,50 @@ struct PhysicsWorld::Impl {
       }
     }
     OverlapCallback cb;
-    contactWorld->contactPairTest(&a.Object(), &b.Object(), cb);
+    contactWorld->contactPairTest(&states[sa]->Object(), &states[sb]->Object(), cb);
     return cb.hit;
+  }
+
+  // A grid candidate of the contact phase: a new or continuing pair when it qualifies and
+  // overlaps.
+  void Consider(std::uint32_t sa, std::uint32_t sb) {
+    const ColliderHot* a = &hot[sa];
+    const ColliderHot* b = &hot[sb];
+    if (!a->live || !b->live || !Qualifies(*a, *b)) return;
+    if (a->order > b->order) {
+      std::swap(a, b);
+      std::swap(sa, sb);
+    }
+    if (!Overlaps(sa, sb)) return;
+    const std::uint64_t key = (static_cast<std::uint64_t>(a->order) << 32) | b->order;
+    const std::size_t at = pairIndex.Find(key);
+    if (at != PairIndex::kNone && !pairs[at].dropped) {
+      pairs[at].seenStep = stepIndex;
+      return;
+    }
+    ColliderState* pa = states[sa];
+    ColliderState* pb = states[sb];
+    freshPairs.push_back({pa, pb, key, 0, stepIndex, false});
+    ++pa->pairCount;
+    ++pb->pairCount;
+  }
+
+  // Candidate pairs need a collider under a body: each moving collider against the static grid
+  // and against the moving ones, which are entered into a grid of their own at every step.
+  void FindPairs() {
+    if (layoutDirty) RebuildLayout();
+    freshPairs.clear();
+    gridItems.clear();
+    for (std::uint32_t q : movingSlots)
+      if (hot[q].live) gridItems.push_back({hot[q].box, q});
+    movingGrid.Build(gridItems, cellSize);
+    // In the moving grid's order, so that neighbouring queries meet neighbouring cells.
+    movingGrid.ForEachItem([&](const Aabb& box, std::uint32_t q) {
+      staticGrid.Query(box, [&](std::uint32_t e) { Consider(q, e); });
+      movingGrid.Query(box, [&](std::uint32_t e) {
+        if (e > q) Consider(q, e);
+      });
+    });
   }
 
   // A side that went away (disabled, inactive, removed, or lost the body it relied on) hears
@@ -743,43 +880,7 @@ struct PhysicsWorld::Impl {
 
   void Contacts() {
     ++stepIndex;
-    contactWorld->computeOverlappingPairs();
-    btOverlappingPairCache* cache = contactWorld->getPairCache();
-    const int count = cache->getNumOverlappingPairs();
-    btBroadphasePair* array = count > 0 ? cache->getOverlappingPairArrayPtr() : nullptr;
-    freshPairs.clear();
-    for (int i = 0; i < count; ++i) {
-      // Loads ahead: the proxies, then the colliders they name.
-      if (i + 8 < count) {
-        Prefetch(array[i + 8].m_pProxy0);
-        Prefetch(array[i + 8].m_pProxy1);
-      }
-      if (i + 4 < count) {
-        Prefetch(&static_cast<ColliderState*>(static_cast<btCollisionObject*>(
-                      array[i + 4].m_pProxy0->m_clientObject))->live,
-                 ColliderState::kHotBytes);
-        Prefetch(&static_cast<ColliderState*>(static_cast<btCollisionObject*>(
-                      array[i + 4].m_pProxy1->m_clientObject))->live,
-                 ColliderState::kHotBytes);
-      }
-      // Every object of the contact world is a ColliderState.
-      auto* a = static_cast<ColliderState*>(
-          static_cast<btCollisionObject*>(array[i].m_pProxy0->m_clientObject));
-      auto* b = static_cast<ColliderState*>(
-          static_cast<btCollisionObject*>(array[i].m_pProxy1->m_clientObject));
-      if (!a->live || !b->live) continue;
-      if (a->order > b->order) std::swap(a, b);
-      if (!Qualifies(*a, *b) || !Overlaps(*a, *b)) continue;
-      const std::uint64_t key = PairKey(*a, *b);
-      const std::size_t at = pairIndex.Find(key);
-      if (at != PairIndex::kNone && !pairs[at].dropped) {
-        pairs[at].seenStep = stepIndex;
-        continue;
-      }
-      freshPairs.push_back({a, b, key, 0, stepIndex, false});
-      ++a->pairCount;
-      ++b->pairCount;
-    }
+    FindPairs();
 
     // Ends owed for destroyed colliders come first: their pairs began before any of this step.
     // Then the pairs in the order they began: ends and continues of the older ones, begins (then
@@ -963,6 +1064,18 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   s->order = impl_->nextOrder++;
   s->index = impl_->colliders.size();
   s->Object().setUserPointer(s.get());
+  s->Object().setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  Impl& w = *impl_;
+  if (w.freeSlots.empty()) {
+    s->slot = static_cast<std::uint32_t>(w.hot.size());
+    w.hot.emplace_back();
+    w.states.push_back(s.get());
+  } else {
+    s->slot = w.freeSlots.back();
+    w.freeSlots.pop_back();
+    w.hot[s->slot] = ColliderHot{};
+    w.states[s->slot] = s.get();
+  }
   collider.state_ = s.get();
   impl_->Queue(*s, kStateDirty);
   impl_->colliders.push_back(std::move(s));
@@ -975,8 +1088,12 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   impl_->DetachCollider(*s);
   if (s->dirty) impl_->queue[s->queueSlot] = nullptr;
   if (s->touched) impl_->touched[s->touchedSlot] = nullptr;
-  // It may be a solid of a body.
+  // It may be a solid of a body; the grids may hold its slot.
   impl_->solidsChanged = true;
+  impl_->layoutDirty = true;
+  impl_->hot[s->slot].live = false;
+  impl_->states[s->slot] = nullptr;
+  impl_->freeSlots.push_back(s->slot);
   auto& list = impl_->colliders;
   const std::size_t i = s->index;
   collider.state_ = nullptr;
@@ -1056,61 +1173,76 @@ void PhysicsWorld::OnSceneUnload() {
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, unsigned layerMask) {
-  struct Collect final : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* self = nullptr;
-    unsigned mask = 0;
-    std::vector<ColliderState*> found;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-      if (cp.getDistance() > 0) return 0;
-      const btCollisionObject* other =
-          w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
-      auto* s = static_cast<ColliderState*>(other->getUserPointer());
-      if (!s || !s->live) return 0;
-      const int layer = s->collider->Node().Layer();
-      if (layer < 0 || layer >= 32 || !(mask & (1u << layer))) return 0;
-      if (std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
-      return 0;
-    }
-  };
   if (!(radius >= 0.0f) || !Finite(centre)) {
     Log::Error("Physics.OverlapSphere: the centre must be finite and the radius at least 0");
     return {};
   }
-  impl_->SyncColliders();
+  Impl& w = *impl_;
+  w.SyncColliders();
   btSphereShape sphere(std::max(kMinExtent, radius));
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-  Collect cb;
-  cb.self = &probe;
-  cb.mask = layerMask;
-  cb.m_collisionFilterGroup = kQueryGroup;
-  cb.m_collisionFilterMask = kStaticGroup | kMovingGroup;
-  impl_->contactWorld->contactTest(&probe, cb);
-  std::sort(cb.found.begin(), cb.found.end(),
-            [](const ColliderState* a, const ColliderState* b) { return a->order < b->order; });
+  const Aabb box = WorldBox(ShapeKind::Sphere, btVector3(sphere.getRadius(), 0, 0),
+                            probe.getWorldTransform());
+  w.candidates.clear();
+  auto consider = [&](std::uint32_t slot) {
+    const ColliderHot& h = w.hot[slot];
+    if (!h.live) return;
+    ColliderState* s = w.states[slot];
+    const int layer = s->collider->Node().Layer();
+    if (layer < 0 || layer >= 32 || !(layerMask & (1u << layer))) return;
+    OverlapCallback cb;
+    w.contactWorld->contactPairTest(&probe, &s->Object(), cb);
+    if (cb.hit) w.candidates.emplace_back(h.order, slot);
+  };
+  w.staticGrid.Query(box, consider);
+  for (std::uint32_t slot : w.movingSlots)
+    if (w.hot[slot].box.Overlaps(box)) consider(slot);
+  std::sort(w.candidates.begin(), w.candidates.end());
   std::vector<Collider*> out;
-  out.reserve(cb.found.size());
-  for (ColliderState* s : cb.found) out.push_back(s->collider);
+  out.reserve(w.candidates.size());
+  for (const auto& [order, slot] : w.candidates) out.push_back(w.states[slot]->collider);
   return out;
 }
 
+namespace {
+
+// The part [t0, t1] (fractions of `delta`) of the segment from `from` inside `box`; false when
+// it misses.
+bool ClipSegment(const btVector3& from, const btVector3& delta, const Aabb& box, float& t0,
+                 float& t1) {
+  t0 = 0.0f;
+  t1 = 1.0f;
+  for (int a = 0; a < 3; ++a) {
+    const float o = from[a], d = delta[a];
+    if (std::abs(d) < 1e-30f) {
+      if (o < box.lo[a] || o > box.hi[a]) return false;
+      continue;
+    }
+    float ta = (box.lo[a] - o) / d, tb = (box.hi[a] - o) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+Aabb SegmentBox(const btVector3& from, const btVector3& delta, float t0, float t1) {
+  Aabb box;
+  for (int a = 0; a < 3; ++a) {
+    const float p = from[a] + delta[a] * t0, q = from[a] + delta[a] * t1;
+    box.lo[a] = std::min(p, q);
+    box.hi[a] = std::max(p, q);
+  }
+  return box;
+}
+
+}  // namespace
+
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask, bool hitTriggers,
                            RaycastHit& hit) {
-  struct Nearest final : btCollisionWorld::ClosestRayResultCallback {
-    Nearest(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {}
-    unsigned mask = 0;
-    bool triggers = true;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
-      auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      auto* s = static_cast<const ColliderState*>(obj->getUserPointer());
-      if (!s || !s->live || (!triggers && s->collider->IsTrigger())) return false;
-      const int layer = s->collider->Node().Layer();
-      return layer >= 0 && layer < 32 && (mask & (1u << layer));
-    }
-  };
   hit = RaycastHit{};
   const Vec3 origin = ray.origin;
   if (!Finite(origin) || !Finite(ray.direction) || std::isnan(maxDistance)) {
@@ -1120,14 +1252,48 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask
   const Vec3 dir = ray.direction.Normalized();
   if (dir == Vec3{} || !(maxDistance > 0.0f)) return false;
   const float length = std::min(maxDistance, 1.0e6f);
-  impl_->SyncColliders();
+  Impl& w = *impl_;
+  w.SyncColliders();
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
-  Nearest cb(from, to);
-  cb.mask = layerMask;
-  cb.triggers = hitTriggers;
-  cb.m_collisionFilterGroup = kQueryGroup;
-  cb.m_collisionFilterMask = kStaticGroup | kMovingGroup;
-  impl_->contactWorld->rayTest(from, to, cb);
+  const btVector3 delta = to - from;
+
+  // Candidates: the grid cells along the part of the ray inside the static grid, walked in
+  // pieces about one cell long, and every moving collider whose box the ray crosses.
+  w.candidates.clear();
+  auto collect = [&](std::uint32_t slot) { w.candidates.emplace_back(w.hot[slot].order, slot); };
+  float t0 = 0, t1 = 0;
+  if (!w.staticGrid.Empty() && ClipSegment(from, delta, w.staticGrid.Bounds(), t0, t1)) {
+    const float span = (t1 - t0) * length;
+    const float pieces = std::ceil(span / w.staticGrid.CellSize());
+    if (pieces > 4096.0f) {
+      w.staticGrid.Query(SegmentBox(from, delta, t0, t1), collect);
+    } else {
+      const int n = std::max(1, static_cast<int>(pieces));
+      for (int i = 0; i < n; ++i)
+        w.staticGrid.Query(SegmentBox(from, delta, t0 + (t1 - t0) * static_cast<float>(i) / n,
+                                      t0 + (t1 - t0) * static_cast<float>(i + 1) / n),
+                           collect);
+    }
+  }
+  for (std::uint32_t slot : w.movingSlots) {
+    float a = 0, b = 0;
+    if (ClipSegment(from, delta, w.hot[slot].box, a, b)) collect(slot);
+  }
+  std::sort(w.candidates.begin(), w.candidates.end());
+  w.candidates.erase(std::unique(w.candidates.begin(), w.candidates.end()), w.candidates.end());
+
+  // The exact tests in collider creation order: of equally near hits the oldest collider wins.
+  btCollisionWorld::ClosestRayResultCallback cb(from, to);
+  const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  for (const auto& [order, slot] : w.candidates) {
+    const ColliderHot& h = w.hot[slot];
+    ColliderState* s = w.states[slot];
+    if (!h.live || (!hitTriggers && s->collider->IsTrigger())) continue;
+    const int layer = s->collider->Node().Layer();
+    if (layer < 0 || layer >= 32 || !(layerMask & (1u << layer))) continue;
+    btCollisionWorld::rayTestSingle(fromT, toT, &s->Object(), s->Object().getCollisionShape(),
+                                    s->Object().getWorldTransform(), cb);
+  }
   if (!cb.hasHit()) return false;
   auto* s = static_cast<const ColliderState*>(cb.m_collisionObject->getUserPointer());
   hit.point = FromBt(cb.m_hitPointWorld);
