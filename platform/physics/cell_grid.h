@@ -51,6 +51,28 @@ class CellGrid {
       if (Cell(e.box.lo[0]) == e.ix && Cell(e.box.lo[2]) == e.iz) visit(e.box, e.slot);
   }
 
+  // Calls visit(slotA, slotB) once for each pair of items held whose boxes overlap: cell by
+  // cell, in the cell holding the low corner of their overlap.
+  template <class Visit>
+  void ForEachOverlap(Visit&& visit) const {
+    for (std::size_t i = 0; i < big_.size(); ++i) {
+      for (std::size_t j = i + 1; j < big_.size(); ++j)
+        if (big_[i].box.Overlaps(big_[j].box)) visit(big_[i].slot, big_[j].slot);
+      for (const Entry& e : entries_)
+        if (Cell(e.box.lo[0]) == e.ix && Cell(e.box.lo[2]) == e.iz && e.box.Overlaps(big_[i].box))
+          visit(big_[i].slot, e.slot);
+    }
+    for (std::size_t b = 0; b + 1 < starts_.size(); ++b)
+      for (std::uint32_t k = starts_[b], end = starts_[b + 1]; k < end; ++k) {
+        const Entry& e = entries_[k];
+        for (std::uint32_t m = k + 1; m < end; ++m) {
+          const Entry& f = entries_[m];
+          if (f.ix == e.ix && f.iz == e.iz && e.box.Overlaps(f.box) && Owns(e, f.box))
+            visit(e.slot, f.slot);
+        }
+      }
+  }
+
   template <class Visit>
   void Query(const Aabb& q, Visit&& visit) const {
     for (const GridItem& b : big_)

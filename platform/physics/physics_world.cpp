@@ -31,6 +31,15 @@ constexpr float kMinExtent = 1e-4f;
 constexpr float kGravity = -9.81f;
 constexpr int kPushOutIterations = 4;
 
+// Asks for the cache line at p ahead of use: the pairs lead to objects spread over the heap.
+void Prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 bool Finite(Vec3 v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -74,12 +83,11 @@ namespace physics_detail {
 
 struct BodyState;
 
-// One collider's side of the world; it is its own object in the contact world, so a broadphase
-// pair leads to it without another load. The fields read for every candidate pair and every
-// event come first, together (kHotBytes from `live`).
+// One collider's side of the world, with its Bullet object for the exact tests. The fields read
+// for every pair and every event come first, together on one cache line.
 struct ColliderState final : btCollisionObject {
   // State at the latest sync.
-  bool live = false;  // enabled, active in the hierarchy, not marked for removal
+  alignas(64) bool live = false;  // enabled, active in the hierarchy, not marked for removal
   bool trigger = false;
   // The node held a script at the latest sync; scripts attached during a dispatch hear the
   // node's contacts from the next step on.
@@ -94,7 +102,6 @@ struct ColliderState final : btCollisionObject {
   Collider* collider = nullptr;
   btVector3 dims{0, 0, 0};  // scaled: half extents, radius, or radius and cylinder height
   btTransform pose = btTransform::getIdentity();
-  static constexpr std::size_t kHotBytes = 128;
 
   std::size_t index = 0;      // position in Impl::colliders
   std::uint32_t slot = 0;     // index into Impl::hot and Impl::states, stable for its life
@@ -237,6 +244,11 @@ class PairIndex {
     }
   }
 
+  // Asks for the slot where a search for `key` starts.
+  void PrefetchFor(std::uint64_t key) const {
+    if (!slots_.empty()) Prefetch(&slots_[Hash(key) & mask_]);
+  }
+
   std::size_t Find(std::uint64_t key) const {
     if (slots_.empty()) return kNone;
     for (std::size_t at = Hash(key) & mask_;; at = (at + 1) & mask_) {
@@ -342,6 +354,12 @@ struct PhysicsWorld::Impl {
   std::vector<GridItem> gridItems;
   std::vector<float> extents;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;  // (order, slot)
+  // Overlapping pairs of the contact phase, by pair key and slots (lower creation first).
+  struct Found {
+    std::uint64_t key;
+    std::uint32_t a, b;
+  };
+  std::vector<Found> found;
 
   // ---- Colliders ----
 
@@ -418,6 +436,13 @@ struct PhysicsWorld::Impl {
     s.touched = true;
     s.touchedSlot = touched.size();
     touched.push_back(&s);
+  }
+
+  // The collider's Bullet object at its latest synced pose.
+  btCollisionObject& Placed(std::uint32_t slot) {
+    btCollisionObject& o = states[slot]->Object();
+    o.setWorldTransform(hot[slot].pose);
+    return o;
   }
 
   // Copies a live collider's synced state into its flat slot.
@@ -512,17 +537,20 @@ struct PhysicsWorld::Impl {
     s.reportedBadPose = false;
     const btTransform pose(ToBt(s.nodeRot), ToBt(centre));
     const bool moved = !SameTransform(pose, s.pose);
+    // Bullet's copy of the pose is written before each use (Placed), except for the static
+    // solids in its broadphase.
+    const bool staticSolid = !hasBody && !c.IsTrigger();
     if (moved) {
       s.pose = pose;
-      s.Object().setWorldTransform(pose);
+      if (staticSolid) s.Object().setWorldTransform(pose);
     }
-    const bool staticSolid = !hasBody && !c.IsTrigger();
     if (reshaped) {
       if (s.inContactWorld) contactWorld->removeCollisionObject(&s.Object());
       s.inContactWorld = false;
       s.Object().setCollisionShape(s.shape.get());
     }
     if (staticSolid && !s.inContactWorld) {
+      s.Object().setWorldTransform(s.pose);
       contactWorld->addCollisionObject(&s.Object(), kStaticGroup, kStaticMask);
       s.inContactWorld = true;
     } else if (staticSolid && moved) {
@@ -670,7 +698,7 @@ struct PhysicsWorld::Impl {
     for (auto& bp : bodies) {
       BodyState& b = *bp;
       Rigidbody& rb = *b.rb;
-      if (!BodyLive(rb) || b.solids.empty()) {
+      if (b.solids.empty() || !BodyLive(rb)) {
         DetachBody(b);
         b.children.clear();
         if (rb.IsKinematic() || !BodyLive(rb)) rb.velocity_ = Vec3{};
@@ -739,6 +767,7 @@ struct PhysicsWorld::Impl {
         btVector3 total(0, 0, 0);
         for (ColliderState* s : b.solids) {
           Deepest cb;
+          s->Object().setWorldTransform(s->pose);
           cb.self = &s->Object();
           cb.m_collisionFilterGroup = kQueryGroup;
           cb.m_collisionFilterMask = kStaticGroup;
@@ -826,7 +855,7 @@ struct PhysicsWorld::Impl {
       }
     }
     OverlapCallback cb;
-    contactWorld->contactPairTest(&states[sa]->Object(), &states[sb]->Object(), cb);
+    contactWorld->contactPairTest(&Placed(sa), &Placed(sb), cb);
     return cb.hit;
   }
 
@@ -841,17 +870,27 @@ struct PhysicsWorld::Impl {
       std::swap(sa, sb);
     }
     if (!Overlaps(sa, sb)) return;
-    const std::uint64_t key = (static_cast<std::uint64_t>(a->order) << 32) | b->order;
-    const std::size_t at = pairIndex.Find(key);
-    if (at != PairIndex::kNone && !pairs[at].dropped) {
-      pairs[at].seenStep = stepIndex;
-      return;
+    found.push_back({(static_cast<std::uint64_t>(a->order) << 32) | b->order, sa, sb});
+  }
+
+  // The overlapping pairs found: continuing ones are marked seen, new ones wait in freshPairs.
+  // The index is searched a few pairs ahead of use, as its slots are spread out.
+  void MatchFound() {
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      if (i + kAhead < found.size()) pairIndex.PrefetchFor(found[i + kAhead].key);
+      const Found& f = found[i];
+      const std::size_t at = pairIndex.Find(f.key);
+      if (at != PairIndex::kNone && !pairs[at].dropped) {
+        pairs[at].seenStep = stepIndex;
+        continue;
+      }
+      ColliderState* pa = states[f.a];
+      ColliderState* pb = states[f.b];
+      freshPairs.push_back({pa, pb, f.key, 0, stepIndex, false});
+      ++pa->pairCount;
+      ++pb->pairCount;
     }
-    ColliderState* pa = states[sa];
-    ColliderState* pb = states[sb];
-    freshPairs.push_back({pa, pb, key, 0, stepIndex, false});
-    ++pa->pairCount;
-    ++pb->pairCount;
   }
 
   // Candidate pairs need a collider under a body: each moving collider against the static grid
@@ -859,6 +898,7 @@ struct PhysicsWorld::Impl {
   void FindPairs() {
     if (layoutDirty) RebuildLayout();
     freshPairs.clear();
+    found.clear();
     gridItems.clear();
     for (std::uint32_t q : movingSlots)
       if (hot[q].live) gridItems.push_back({hot[q].box, q});
@@ -866,10 +906,9 @@ struct PhysicsWorld::Impl {
     // In the moving grid's order, so that neighbouring queries meet neighbouring cells.
     movingGrid.ForEachItem([&](const Aabb& box, std::uint32_t q) {
       staticGrid.Query(box, [&](std::uint32_t e) { Consider(q, e); });
-      movingGrid.Query(box, [&](std::uint32_t e) {
-        if (e > q) Consider(q, e);
-      });
     });
+    movingGrid.ForEachOverlap([&](std::uint32_t a, std::uint32_t b) { Consider(a, b); });
+    MatchFound();
   }
 
   // A side that went away (disabled, inactive, removed, or lost the body it relied on) hears
@@ -889,7 +928,17 @@ struct PhysicsWorld::Impl {
     events.swap(orphanEnds);
     nextPairs.clear();
     reBegun.clear();
-    for (const PairRecord& p : pairs) {
+    constexpr std::size_t kAhead = 6;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      if (i + kAhead < pairs.size()) {
+        Prefetch(&pairs[i + kAhead].a->live);
+        Prefetch(&pairs[i + kAhead].b->live);
+      }
+      if (i + kAhead / 2 < pairs.size()) {
+        Prefetch(pairs[i + kAhead / 2].a->collider);
+        Prefetch(pairs[i + kAhead / 2].b->collider);
+      }
+      const PairRecord& p = pairs[i];
       if (p.dropped) continue;
       const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
       if (p.seenStep != stepIndex) {
@@ -1193,7 +1242,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
     const int layer = s->collider->Node().Layer();
     if (layer < 0 || layer >= 32 || !(layerMask & (1u << layer))) return;
     OverlapCallback cb;
-    w.contactWorld->contactPairTest(&probe, &s->Object(), cb);
+    w.contactWorld->contactPairTest(&probe, &w.Placed(slot), cb);
     if (cb.hit) w.candidates.emplace_back(h.order, slot);
   };
   w.staticGrid.Query(box, consider);
@@ -1291,8 +1340,9 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask
     if (!h.live || (!hitTriggers && s->collider->IsTrigger())) continue;
     const int layer = s->collider->Node().Layer();
     if (layer < 0 || layer >= 32 || !(layerMask & (1u << layer))) continue;
-    btCollisionWorld::rayTestSingle(fromT, toT, &s->Object(), s->Object().getCollisionShape(),
-                                    s->Object().getWorldTransform(), cb);
+    btCollisionObject& o = w.Placed(slot);
+    btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(),
+                                    cb);
   }
   if (!cb.hasHit()) return false;
   auto* s = static_cast<const ColliderState*>(cb.m_collisionObject->getUserPointer());
