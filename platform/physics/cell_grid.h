@@ -7,8 +7,8 @@
 // flat array sorted by cell: row by row over the occupied rectangle when that is compact (so
 // neighbouring cells are neighbours in memory), else by a hash of the cell.
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
