@@ -69,9 +69,17 @@ void PhysicsWorld::Impl::SyncBodyShape(BodyState& b, const btTransform& pose) {
 }
 
 void PhysicsWorld::Impl::SyncBodies() {
+  simulated.clear();
   for (auto& bp : bodies) {
     BodyState& b = *bp;
     Rigidbody& rb = *b.rb;
+    if (rb.IsKinematic()) {
+      // Nothing of the step's simulation concerns it: what Simulate clears is cleared here.
+      rb.velocityWritten_ = false;
+      rb.pendingForce_ = Vec3{};
+    } else {
+      simulated.push_back(&b);
+    }
     if (b.solids.empty() || !BodyLive(rb)) {
       DetachBody(b);
       b.children.clear();
@@ -131,7 +139,7 @@ void PhysicsWorld::Impl::PushOutOfSolids() {
       return 0;
     }
   };
-  for (auto& bp : bodies) {
+  for (BodyState* bp : withSolids) {
     BodyState& b = *bp;
     Rigidbody& rb = *b.rb;
     if (!rb.IsKinematic() || !rb.PushOutOfSolids() || !BodyLive(rb) || b.solids.empty()) continue;
@@ -160,7 +168,7 @@ void PhysicsWorld::Impl::PushOutOfSolids() {
 
 void PhysicsWorld::Impl::Simulate(float step) {
   dynWorld->stepSimulation(step, 0, step);
-  for (auto& bp : bodies) {
+  for (BodyState* bp : simulated) {
     BodyState& b = *bp;
     Rigidbody& rb = *b.rb;
     rb.velocityWritten_ = false;

@@ -174,7 +174,9 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s) {
   }
   s.reportedBadPose = false;
   const btTransform pose(ToBt(s.nodeRot), ToBt(centre));
-  const bool moved = !SameTransform(pose, s.pose);
+  // Compared as matrices: cheaper than as quaternions, and equal rotations give equal ones.
+  const bool moved =
+      !(pose.getOrigin() == s.pose.getOrigin() && pose.getBasis() == s.pose.getBasis());
   // Bullet's copy of the pose is written before each use (Placed), except for the static
   // solids in its broadphase.
   const bool staticSolid = !hasBody && !c.IsTrigger();
@@ -254,4 +256,7 @@ void PhysicsWorld::Impl::RebuildSolids() {
   for (auto& b : bodies) b->solids.clear();
   for (auto& cp : colliders)
     if (cp->live && cp->body && !cp->trigger) cp->body->solids.push_back(cp.get());
+  withSolids.clear();
+  for (auto& b : bodies)
+    if (!b->solids.empty()) withSolids.push_back(b.get());
 }

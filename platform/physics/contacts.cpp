@@ -177,12 +177,14 @@ void PhysicsWorld::Impl::Dispatch(const std::vector<ContactEvent>& snapshot) {
       scripts.clear();
       for (const auto& comp : s->Node().Components())
         if (comp->Class().isScript) scripts.emplace_back(static_cast<Script*>(comp.get()));
+      bool called = false;  // until a hook has run, `s` is known to be live
       for (auto& ref : scripts) {
         Script* script = ref.Get();
-        Collider* me = self.Get();
-        Collider* o = other.Get();
         if (!script || !script->Enabled() || script->MarkedForRemoval()) continue;
-        if (!IsLive(me) || !o || (needOther && !IsLive(o))) break;
+        if (called && !IsLive(self.Get())) break;
+        Collider* o = other.Get();
+        if (!o || (needOther && !IsLive(o))) break;
+        called = true;
         switch (ev.kind) {
           case EventKind::Begin:
             script->OnContactBegin(*o);

@@ -79,6 +79,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   // Colliders' `body` pointers are refreshed by the full sync owed before any use.
   impl_->fullSyncOwed = true;
   impl_->solidsChanged = true;
+  std::erase(impl_->withSolids, b);
   impl_->DetachBody(*b);
   body.state_ = nullptr;
   auto& list = impl_->bodies;

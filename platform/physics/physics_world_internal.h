@@ -88,6 +88,10 @@ struct BodyState;
 // One collider's side of the world, with its Bullet object for the exact tests. The fields read
 // for every pair and every event come first, together on one cache line.
 struct ColliderState final : btCollisionObject {
+  // Bullet's allocator aligns to 16 bytes only.
+  static void* operator new(std::size_t size) { return btAlignedAlloc(size, 64); }
+  static void operator delete(void* p) { btAlignedFree(p); }
+
   // State at the latest sync.
   alignas(64) bool live = false;  // enabled, active in the hierarchy, not marked for removal
   bool trigger = false;
@@ -301,6 +305,9 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<ColliderState>> colliders;  // unordered; `order` sorts
   std::vector<std::unique_ptr<BodyState>> bodies;
+  // The bodies with solid colliders (rebuilt with the solid lists), and the dynamic bodies of
+  // the current step (in SyncBodies), in the order of `bodies`.
+  std::vector<BodyState*> withSolids, simulated;
   // Colliders to read at the next sync (null: removed since queued).
   std::vector<ColliderState*> queue;
   // Colliders whose contact-phase state (body at the latest contact phase, re-begin) changes
