@@ -1,7 +1,7 @@
 #pragma once
 // The physics service of one engine: an EngineModule created on first use (the first collider
 // or body attached, or the first query), reached through PhysicsWorld::Of(engine). It keeps the
-// simulation and the contact pairs; Bullet stays inside its source file.
+// simulation and the contact pairs; Bullet stays inside its source files.
 //
 // One step, inside the frame's physics phase after the scripts' physics-step hooks:
 //  1. colliders are brought in line with their nodes: all of them (enabled, active, not marked
@@ -14,7 +14,8 @@
 //     (SceneNode::PoseVersion; any write, even of the same value) is teleported (velocity
 //     cleared); kinematic bodies take their node's pose; the simulation runs one step and
 //     dynamic bodies write their pose back;
-//  4. contacts: candidate pairs from the broadphase are tested exactly; begin (then continue),
+//  4. contacts: candidate pairs from the world's own grid (each collider under a body against
+//     the static ones and against the other moving ones) are tested exactly; begin (then continue),
 //     continue and end are dispatched from a snapshot in the order the pairs began. Ends owed
 //     for colliders destroyed since the last step come first and name a detached stand-in copy
 //     (same name, tag, layer, pose and shape) of the destroyed collider.

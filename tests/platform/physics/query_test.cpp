@@ -1,5 +1,6 @@
 #include <functional>
 #include <limits>
+#include <string>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -68,13 +69,38 @@ TEST_F(Queries, CollidersFollowEveryChangeOfTheirNodes) {
   };
   const std::vector<Case> cases = {
       {"unchanged", [] {}, {0, 0, 0}, {2, 0, 0}},
-      {"ancestor moved", [&] { holder.SetPosition({10, 0, 0}); }, {10, 0, 0}, {0, 0, 0}},
-      {"ancestor turned", [&] { holder.SetEulerAngles({0, 90, 0}); }, {10, 0, 0}, {0, 0, 0}},
+      {"ancestor moved",
+       [&] {
+         holder.SetPosition({10, 0, 0});
+       },
+       {10, 0, 0},
+       {0, 0, 0}},
+      {"ancestor turned",
+       [&] {
+         holder.SetEulerAngles({0, 90, 0});
+       },
+       {10, 0, 0},
+       {0, 0, 0}},
       {"reparented", [&] { zone.SetParent(nullptr, false); }, {0, 0, 0}, {10, 0, 0}},
-      {"scaled", [&] { zone.SetLocalScale({10, 1, 1}); }, {4, 0, 0}, {6, 0, 0}},
-      {"resized", [&] { box.SetSize({0.1f, 1, 1}); }, {0.4f, 0, 0}, {4, 0, 0}},
+      {"scaled",
+       [&] {
+         zone.SetLocalScale({10, 1, 1});
+       },
+       {4, 0, 0},
+       {6, 0, 0}},
+      {"resized",
+       [&] {
+         box.SetSize({0.1f, 1, 1});
+       },
+       {0.4f, 0, 0},
+       {4, 0, 0}},
       {"moved back under", [&] { zone.SetParent(&holder, true); }, {0.4f, 0, 0}, {4, 0, 0}},
-      {"ancestor scaled", [&] { holder.SetLocalScale({2, 1, 1}); }, {0.9f, 0, 0}, {1.2f, 0, 0}},
+      {"ancestor scaled",
+       [&] {
+         holder.SetLocalScale({2, 1, 1});
+       },
+       {0.9f, 0, 0},
+       {1.2f, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,6 +151,43 @@ TEST_F(Queries, RaycastReturnsTheNearestHitWithinLengthAndMask) {
   EXPECT_EQ(hit.collider->Node().Name(), "Far");
 
   EXPECT_FALSE(Physics::Raycast({{0, 0, 0}, {0, 0, 0}}, hit, 100.0f));
+}
+
+// A wide field of small static boxes, a ground far larger than them and moving colliders: the
+// queries find the same colliders wherever they lie, in creation order, and rays long or short,
+// straight down or across, hit the nearest.
+TEST_F(Queries, QueriesOverAWideFieldFindEveryColliderInReach) {
+  SceneNode& ground = Node("Ground", {0, -1, 0});
+  Box(ground, {400, 1, 400});
+  for (int i = 0; i < 20; ++i)
+    for (int j = 0; j < 20; ++j) {
+      SceneNode& n = Node("Box" + std::to_string(i) + "_" + std::to_string(j),
+                          {-95.0f + 10.0f * i, 0, -95.0f + 10.0f * j});
+      Box(n, {1, 1, 1}, (i + j) % 2 == 0);
+    }
+  SceneNode& mover = Node("Mover", {0, 0, 0});
+  Sphere(mover, 0.5f, true);
+  Body(mover, true);
+  Step();
+  mover.SetPosition({-85.0f, 0, -90.0f});
+
+  EXPECT_EQ(Names(Physics::OverlapSphere({-85.0f, 0, -90.0f}, 5.2f)),
+            (std::vector<std::string>{"Ground", "Box1_0", "Box1_1", "Mover"}));
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 1000.0f).size(), 402u);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({{-85.0f, 10, -95.0f}, {0, -1, 0}}, hit, 100.0f));
+  EXPECT_EQ(hit.collider->Node().Name(), "Box1_0");
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-4f);
+  ASSERT_TRUE(Physics::Raycast({{-200.0f, 0, -95.0f}, {1, 0, 0}}, hit, 1.0e9f));
+  EXPECT_EQ(hit.collider->Node().Name(), "Box0_0");
+  EXPECT_NEAR(hit.distance, 104.5f, 1e-2f);  // a ray of 1e6 units: float fractions
+  ASSERT_TRUE(Physics::Raycast({{-200.0f, 0, -90.0f}, {1, 0, 0}}, hit, 1.0e9f));
+  EXPECT_EQ(hit.collider->Node().Name(), "Mover");
+  ASSERT_TRUE(Physics::Raycast({{0, 50.0f, 0}, {0, -1, 0}}, hit, 1.0e9f));
+  EXPECT_EQ(hit.collider->Node().Name(), "Ground");
+  EXPECT_NEAR(hit.distance, 50.5f, 1e-2f);
+  EXPECT_FALSE(Physics::Raycast({{-95.0f, 10, -95.0f}, {0, 1, 0}}, hit, 1.0e9f));
 }
 
 // A camera's screen ray picks the collider under a screen point, nearest first.

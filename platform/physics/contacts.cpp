@@ -1,0 +1,262 @@
+// The contact phase: candidate pairs from the grids, exact tests, begin/continue/end in begin
+// order, dispatch to scripts, and ends owed for destroyed colliders.
+
+#include <algorithm>
+
+#include "platform/physics/physics_world_internal.h"
+
+bool PhysicsWorld::Impl::Qualifies(const ColliderHot& a, const ColliderHot& b) {
+  return (a.trigger || b.trigger) && (a.bodyId || b.bodyId) && a.bodyId != b.bodyId;
+}
+
+bool PhysicsWorld::Impl::Overlaps(std::uint32_t sa, std::uint32_t sb) {
+  const ColliderHot& a = hot[sa];
+  const ColliderHot& b = hot[sb];
+  if (a.kind != ShapeKind::Sphere && b.kind == ShapeKind::Sphere) return Overlaps(sb, sa);
+  if (a.kind == ShapeKind::Sphere) {
+    const btVector3& c = a.pose.getOrigin();
+    const btScalar r = a.dims.x();
+    switch (b.kind) {
+      case ShapeKind::Sphere: {
+        const btScalar reach = r + b.dims.x();
+        return (c - b.pose.getOrigin()).length2() <= reach * reach;
+      }
+      case ShapeKind::Box: {
+        const btVector3 local = b.pose.invXform(c);
+        const btVector3& h = b.dims;
+        const btVector3 nearest(btClamped(local.x(), -h.x(), h.x()),
+                                btClamped(local.y(), -h.y(), h.y()),
+                                btClamped(local.z(), -h.z(), h.z()));
+        return (local - nearest).length2() <= r * r;
+      }
+      case ShapeKind::Capsule: {
+        const btVector3 local = b.pose.invXform(c);
+        const btScalar half = b.dims.y() * 0.5f;
+        const btVector3 nearest(0, btClamped(local.y(), -half, half), 0);
+        const btScalar reach = r + b.dims.x();
+        return (local - nearest).length2() <= reach * reach;
+      }
+    }
+  }
+  OverlapCallback cb;
+  contactWorld->contactPairTest(&Placed(sa), &Placed(sb), cb);
+  return cb.hit;
+}
+
+void PhysicsWorld::Impl::Consider(std::uint32_t sa, std::uint32_t sb) {
+  const ColliderHot* a = &hot[sa];
+  const ColliderHot* b = &hot[sb];
+  if (!a->live || !b->live || !Qualifies(*a, *b)) return;
+  if (a->order > b->order) {
+    std::swap(a, b);
+    std::swap(sa, sb);
+  }
+  if (!Overlaps(sa, sb)) return;
+  found.push_back({(static_cast<std::uint64_t>(a->order) << 32) | b->order, sa, sb});
+}
+
+void PhysicsWorld::Impl::MatchFound() {
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (i + kAhead < found.size()) pairIndex.PrefetchFor(found[i + kAhead].key);
+    const Found& f = found[i];
+    const std::size_t at = pairIndex.Find(f.key);
+    if (at != PairIndex::kNone && !pairs[at].dropped) {
+      pairs[at].seenStep = stepIndex;
+      continue;
+    }
+    ColliderState* pa = states[f.a];
+    ColliderState* pb = states[f.b];
+    freshPairs.push_back({pa, pb, f.key, 0, stepIndex, false});
+    ++pa->pairCount;
+    ++pb->pairCount;
+  }
+}
+
+void PhysicsWorld::Impl::FindPairs() {
+  if (layoutDirty) RebuildLayout();
+  freshPairs.clear();
+  found.clear();
+  gridItems.clear();
+  for (std::uint32_t q : movingSlots)
+    if (hot[q].live) gridItems.push_back({hot[q].box, q});
+  movingGrid.Build(gridItems, cellSize);
+  // In the moving grid's order, so that neighbouring queries meet neighbouring cells.
+  movingGrid.ForEachItem([&](const Aabb& box, std::uint32_t q) {
+    staticGrid.Query(box, [&](std::uint32_t e) { Consider(q, e); });
+  });
+  movingGrid.ForEachOverlap([&](std::uint32_t a, std::uint32_t b) { Consider(a, b); });
+  MatchFound();
+}
+
+bool PhysicsWorld::Impl::WentAway(const ColliderState& s) {
+  return !s.live || (s.contactBodyId != 0 && s.bodyId == 0);
+}
+
+void PhysicsWorld::Impl::Contacts() {
+  ++stepIndex;
+  FindPairs();
+
+  // Ends owed for destroyed colliders come first: their pairs began before any of this step.
+  // Then the pairs in the order they began: ends and continues of the older ones, begins (then
+  // continues) of the new ones by key, then of those begun again by a shape write.
+  events.clear();
+  events.swap(orphanEnds);
+  nextPairs.clear();
+  reBegun.clear();
+  constexpr std::size_t kAhead = 6;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i + kAhead < pairs.size()) {
+      Prefetch(&pairs[i + kAhead].a->live);
+      Prefetch(&pairs[i + kAhead].b->live);
+    }
+    if (i + kAhead / 2 < pairs.size()) {
+      Prefetch(pairs[i + kAhead / 2].a->collider);
+      Prefetch(pairs[i + kAhead / 2].b->collider);
+    }
+    const PairRecord& p = pairs[i];
+    if (p.dropped) continue;
+    const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
+    if (p.seenStep != stepIndex) {
+      const bool stayA = !WentAway(*p.a), stayB = !WentAway(*p.b);
+      const bool toA = stayA && p.a->hasScripts, toB = stayB && p.b->hasScripts;
+      if (toA || toB) events.push_back({EventKind::End, ra, rb, toA, toB, stayA, stayB});
+      --p.a->pairCount;
+      --p.b->pairCount;
+      continue;
+    }
+    if (p.a->reBegin || p.b->reBegin) {
+      reBegun.push_back(p);
+      continue;
+    }
+    if (p.a->hasScripts || p.b->hasScripts)
+      events.push_back({EventKind::Continue, ra, rb, p.a->hasScripts, p.b->hasScripts, true, true});
+    nextPairs.push_back(p);
+  }
+  std::sort(freshPairs.begin(), freshPairs.end(),
+            [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
+  for (std::vector<PairRecord>* begun : {&freshPairs, &reBegun})
+    for (PairRecord p : *begun) {
+      p.seq = nextSeq++;
+      if (p.a->hasScripts || p.b->hasScripts) {
+        const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
+        const ContactEvent begin{EventKind::Begin, ra,   rb,  p.a->hasScripts,
+                                 p.b->hasScripts,  true, true};
+        events.push_back(begin);
+        ContactEvent then = begin;
+        then.kind = EventKind::Continue;
+        events.push_back(then);
+      }
+      nextPairs.push_back(p);
+    }
+  pairs.swap(nextPairs);
+  pairIndex.Rebuild(pairs);
+
+  for (ColliderState* cp : touched) {
+    if (!cp) continue;
+    cp->contactBodyId = cp->live ? cp->bodyId : 0;
+    cp->reBegin = false;
+    cp->touched = false;
+  }
+  touched.clear();
+
+  std::unique_ptr<SceneBuilder> standInsNow = std::move(standIns);
+  Dispatch(events);
+}
+
+void PhysicsWorld::Impl::Dispatch(const std::vector<ContactEvent>& snapshot) {
+  std::vector<Ref<Script>>& scripts = dispatchScripts;
+  for (const ContactEvent& ev : snapshot) {
+    for (int side = 0; side < 2; ++side) {
+      if (!(side == 0 ? ev.toA : ev.toB)) continue;
+      const Ref<Collider>& self = side == 0 ? ev.a : ev.b;
+      const Ref<Collider>& other = side == 0 ? ev.b : ev.a;
+      const bool needOther = side == 0 ? ev.needB : ev.needA;
+      Collider* s = self.Get();
+      if (!IsLive(s)) continue;
+      scripts.clear();
+      for (const auto& comp : s->Node().Components())
+        if (comp->Class().isScript) scripts.emplace_back(static_cast<Script*>(comp.get()));
+      bool called = false;  // until a hook has run, `s` is known to be live
+      for (auto& ref : scripts) {
+        Script* script = ref.Get();
+        if (!script || !script->Enabled() || script->MarkedForRemoval()) continue;
+        if (called && !IsLive(self.Get())) break;
+        Collider* o = other.Get();
+        if (!o || (needOther && !IsLive(o))) break;
+        called = true;
+        switch (ev.kind) {
+          case EventKind::Begin:
+            script->OnContactBegin(*o);
+            break;
+          case EventKind::Continue:
+            script->OnContactContinue(*o);
+            break;
+          case EventKind::End:
+            script->OnContactEnd(*o);
+            break;
+        }
+      }
+    }
+  }
+  scripts.clear();
+}
+
+Collider* PhysicsWorld::Impl::MakeStandIn(const ColliderState& s) {
+  if (!standIns) standIns = std::make_unique<SceneBuilder>(engine);
+  const Collider& c = *s.collider;
+  const SceneNode& from = c.Node();
+  SceneNode& n = standIns->AddNode(from.Name());
+  n.SetTag(from.Tag());
+  n.SetLayer(from.Layer());
+  n.SetPosition(s.nodePos);
+  n.SetRotation(s.nodeRot);
+  n.SetLocalScale(s.nodeScale);
+  makingStandIn = true;
+  Collider* copy = nullptr;
+  switch (s.shapeKind) {
+    case ShapeKind::Box: {
+      auto& box = n.AddComponent<BoxCollider>();
+      box.SetSize(s.boxSize);
+      copy = &box;
+      break;
+    }
+    case ShapeKind::Sphere: {
+      auto& sphere = n.AddComponent<SphereCollider>();
+      sphere.SetRadius(s.radius);
+      copy = &sphere;
+      break;
+    }
+    case ShapeKind::Capsule: {
+      auto& cap = n.AddComponent<CapsuleCollider>();
+      cap.SetRadius(s.radius);
+      cap.SetHeight(s.height);
+      copy = &cap;
+      break;
+    }
+  }
+  makingStandIn = false;
+  copy->SetCenter(c.Center());
+  copy->SetTrigger(c.IsTrigger());
+  return copy;
+}
+
+void PhysicsWorld::Impl::DropPairsOf(ColliderState& s, bool owesEnds) {
+  if (s.pairCount == 0) return;
+  Collider* standIn = nullptr;
+  for (PairRecord& p : pairs) {
+    if (s.pairCount == 0) break;
+    if (p.dropped || (p.a != &s && p.b != &s)) continue;
+    ColliderState& other = p.a == &s ? *p.b : *p.a;
+    if (owesEnds && other.hasScripts) {
+      if (!standIn) standIn = MakeStandIn(s);
+      ContactEvent ev{
+          EventKind::End, Ref<Collider>(other.collider), Ref<Collider>(standIn), true, false, true,
+          false};
+      orphanEnds.push_back(ev);
+    }
+    --p.a->pairCount;
+    --p.b->pairCount;
+    p.dropped = true;
+  }
+}
