@@ -78,26 +78,40 @@ void BM_PositionTweens(benchmark::State& state) {
   });
 }
 
-// The same positions written by hand into the same nodes, once per frame.
-void BM_PlainLerpLoop(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  World world(n);
+// The plain side: the same positions a Position tween writes, lerped by hand into the nodes.
+class PlainLerps {
+ public:
+  explicit PlainLerps(const std::vector<SceneNode*>& nodes) {
+    lerps_.reserve(nodes.size());
+    for (SceneNode* node : nodes)
+      lerps_.push_back({node, node->Position(), node->Position() + Vec3(0, 10, 0), 0.0f});
+  }
+  // One frame's writes.
+  void Step() {
+    for (Lerp& l : lerps_) {
+      l.t = std::min(l.t + kFrame / kLongDuration, 1.0f);
+      l.node->SetPosition(Vec3::Lerp(l.start, l.end, l.t));
+    }
+  }
+
+ private:
   struct Lerp {
     SceneNode* node;
     Vec3 start, end;
     float t;
   };
-  std::vector<Lerp> lerps;
-  lerps.reserve(world.nodes.size());
-  for (SceneNode* node : world.nodes)
-    lerps.push_back({node, node->Position(), node->Position() + Vec3(0, 10, 0), 0.0f});
+  std::vector<Lerp> lerps_;
+};
+
+// The same positions written by hand into the same nodes, once per frame.
+void BM_PlainLerpLoop(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world(n);
+  PlainLerps plain(world.nodes);
   std::uint64_t allocs = 0;
   for (auto _ : state) {
     const std::uint64_t a = alloc_counter::Allocations();
-    for (Lerp& l : lerps) {
-      l.t = std::min(l.t + kFrame / kLongDuration, 1.0f);
-      l.node->SetPosition(Vec3::Lerp(l.start, l.end, l.t));
-    }
+    plain.Step();
     benchmark::ClobberMemory();
     allocs += alloc_counter::Allocations() - a;
   }
@@ -114,18 +128,9 @@ void BM_PlainLerpLoop(benchmark::State& state) {
 void BM_PositionTweensOverPlainLoop(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   World world(n);
-  struct Lerp {
-    SceneNode* node;
-    Vec3 start, end;
-    float t;
-  };
-  std::vector<Lerp> lerps;
-  lerps.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    SceneNode* node = world.nodes[static_cast<std::size_t>(i)];
+  PlainLerps lerps(world.nodes);
+  for (SceneNode* node : world.nodes)
     Quento::Position(node, node->Position() + Vec3(0, 10, 0), kLongDuration);
-    lerps.push_back({node, node->Position(), node->Position() + Vec3(0, 10, 0), 0.0f});
-  }
   for (int i = 0; i < 4; ++i) world.engine->Frame(kFrame);
   using Clock = std::chrono::steady_clock;
   Clock::duration tweens{}, plain{};
@@ -133,10 +138,7 @@ void BM_PositionTweensOverPlainLoop(benchmark::State& state) {
     const auto t0 = Clock::now();
     world.engine->Frame(kFrame);
     const auto t1 = Clock::now();
-    for (Lerp& l : lerps) {
-      l.t = std::min(l.t + kFrame / kLongDuration, 1.0f);
-      l.node->SetPosition(Vec3::Lerp(l.start, l.end, l.t));
-    }
+    lerps.Step();
     benchmark::ClobberMemory();
     const auto t2 = Clock::now();
     tweens += t1 - t0;
