@@ -128,9 +128,16 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& s) {
   s.trigger = c.IsTrigger();
   Rigidbody* rb = s.live ? c.AttachedBody() : nullptr;
   s.hasScripts = false;
+  s.firstScript = {nullptr, nullptr};
+  s.moreScripts.clear();
   if (s.live)
-    for (const auto& comp : c.Node().Components())
-      if (comp->Class().isScript) s.hasScripts = true;
+    for (const auto& comp : c.Node().Components()) {
+      if (!comp->Class().isScript) continue;
+      s.hasScripts = true;
+      auto* script = static_cast<Script*>(comp.get());
+      if (!script->MarkedForRemoval()) s.ListScript(script);
+    }
+  s.syncedVersion = engine.HierarchyVersion();
   s.bodyId = rb ? rb->ObjectId() : 0;
   s.body = rb ? rb->state_ : nullptr;
   Touch(s);
