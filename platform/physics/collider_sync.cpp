@@ -130,6 +130,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& s) {
   s.hasScripts = false;
   s.firstScript = {nullptr, nullptr};
   s.moreScripts.clear();
+  s.hasMoreScripts = false;
   if (s.live)
     for (const auto& comp : c.Node().Components()) {
       if (!comp->Class().isScript) continue;

@@ -106,6 +106,7 @@ struct ColliderState final : btCollisionObject {
   // node's contacts from the next step on.
   bool hasScripts = false;
   bool reBegin = false;  // size or centre written since the latest contact phase
+  bool hasMoreScripts = false;  // `moreScripts` is not empty
   ShapeKind shapeKind = ShapeKind::Box;
   std::uint32_t order = 0;  // creation sequence
   int pairCount = 0;
@@ -152,7 +153,7 @@ struct ColliderState final : btCollisionObject {
   const ScriptEntry* ScriptAt(std::size_t k) const {
     if (!firstScript.script) return nullptr;
     if (k == 0) return &firstScript;
-    return k - 1 < moreScripts.size() ? &moreScripts[k - 1] : nullptr;
+    return hasMoreScripts && k - 1 < moreScripts.size() ? &moreScripts[k - 1] : nullptr;
   }
 
   void ListScript(Script* script) {
@@ -160,6 +161,7 @@ struct ColliderState final : btCollisionObject {
       firstScript = {script, Ref<Script>(script)};
     else
       moreScripts.push_back({script, Ref<Script>(script)});
+    hasMoreScripts = !moreScripts.empty();
   }
 };
 
