@@ -124,6 +124,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& s) {
   Collider& c = *s.collider;
   const bool wasLive = s.live, wasTrigger = s.trigger;
   const std::uint64_t oldBody = s.bodyId;
+  s.enabled = c.Enabled();
   s.live = IsLive(&c);
   s.trigger = c.IsTrigger();
   Rigidbody* rb = s.live ? c.AttachedBody() : nullptr;

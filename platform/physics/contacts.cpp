@@ -167,13 +167,11 @@ void PhysicsWorld::Impl::Contacts() {
 }
 
 void PhysicsWorld::Impl::Dispatch(const std::vector<ContactEvent>& snapshot) {
-  // The states, then their colliders and first scripts are asked for a few events ahead: they
-  // are spread over the heap.
+  // The states, then their first scripts are asked for a few events ahead: they are spread
+  // over the heap.
   constexpr std::size_t kAhead = 8;
   const auto prefetchParts = [](const ColliderState* st) {
-    if (!st) return;
-    Prefetch(st->collider);
-    Prefetch(st->firstScript.script);
+    if (st) Prefetch(st->firstScript.script);
   };
   for (std::size_t i = 0; i < snapshot.size(); ++i) {
     if (i + kAhead < snapshot.size()) {

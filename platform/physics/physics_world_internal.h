@@ -107,6 +107,7 @@ struct ColliderState final : btCollisionObject {
   bool hasScripts = false;
   bool reBegin = false;  // size or centre written since the latest contact phase
   bool hasMoreScripts = false;  // `moreScripts` is not empty
+  bool enabled = false;         // the collider's enabled flag, kept current as it is written
   ShapeKind shapeKind = ShapeKind::Box;
   std::uint32_t order = 0;  // creation sequence
   int pairCount = 0;
@@ -491,8 +492,7 @@ struct PhysicsWorld::Impl {
   // One side of an event, or null when it is gone or (with needLive) no longer live. With an
   // unchanged hierarchy only the collider's enabled flag can have changed since the sync.
   Collider* Side(const Ref<Collider>& ref, const ColliderState* st, bool needLive) const {
-    if (Unchanged(st)) return !needLive || (st->live && st->collider->Enabled()) ? st->collider
-                                                                                : nullptr;
+    if (Unchanged(st)) return !needLive || (st->live && st->enabled) ? st->collider : nullptr;
     Collider* c = ref.Get();
     return c && (!needLive || IsLive(c)) ? c : nullptr;
   }
