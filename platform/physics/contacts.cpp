@@ -111,12 +111,13 @@ void PhysicsWorld::Impl::Contacts() {
       Prefetch(&pairs[i + kAhead].b->live);
     }
     if (i + kAhead / 2 < pairs.size()) {
-      Prefetch(pairs[i + kAhead / 2].a->collider);
-      Prefetch(pairs[i + kAhead / 2].b->collider);
+      Prefetch(&pairs[i + kAhead / 2].a->self);
+      Prefetch(&pairs[i + kAhead / 2].b->self);
     }
     const PairRecord& p = pairs[i];
     if (p.dropped) continue;
-    const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
+    const Ref<Collider>& ra = p.a->self;
+    const Ref<Collider>& rb = p.b->self;
     if (p.seenStep != stepIndex) {
       const bool stayA = !WentAway(*p.a), stayB = !WentAway(*p.b);
       const bool toA = stayA && p.a->hasScripts, toB = stayB && p.b->hasScripts;
@@ -140,8 +141,7 @@ void PhysicsWorld::Impl::Contacts() {
     for (PairRecord p : *begun) {
       p.seq = nextSeq++;
       if (p.a->hasScripts || p.b->hasScripts) {
-        const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
-        const ContactEvent begin{EventKind::Begin, ra, rb, p.a, p.b, p.a->hasScripts,
+        const ContactEvent begin{EventKind::Begin, p.a->self, p.b->self, p.a, p.b, p.a->hasScripts,
                                  p.b->hasScripts, true, true};
         events.push_back(begin);
         ContactEvent then = begin;

@@ -20,6 +20,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   auto s = std::make_unique<ColliderState>();
   s->collider = &collider;
   s->enabled = collider.Enabled();
+  s->self = Ref<Collider>(&collider);
   s->world = impl_.get();
   s->order = impl_->nextOrder++;
   s->index = impl_->colliders.size();

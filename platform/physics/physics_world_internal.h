@@ -120,6 +120,7 @@ struct ColliderState final : btCollisionObject {
   std::uint64_t syncedVersion = 0;
   ScriptEntry firstScript{nullptr, nullptr};
   std::vector<ScriptEntry> moreScripts;
+  Ref<Collider> self;  // of `collider`, for events without a read of the collider
   // Nearest body at the latest contact phase.
   std::uint64_t contactBodyId = 0;
   btVector3 dims{0, 0, 0};  // scaled: half extents, radius, or radius and cylinder height
