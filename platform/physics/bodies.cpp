@@ -70,8 +70,12 @@ void PhysicsWorld::Impl::SyncBodyShape(BodyState& b, const btTransform& pose) {
 
 void PhysicsWorld::Impl::SyncBodies() {
   simulated.clear();
-  for (auto& bp : bodies) {
-    BodyState& b = *bp;
+  // The states, then their components, are asked for a few bodies ahead: both are on the heap.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    if (i + kAhead < bodies.size()) Prefetch(bodies[i + kAhead].get());
+    if (i + kAhead / 2 < bodies.size()) Prefetch(bodies[i + kAhead / 2]->rb);
+    BodyState& b = *bodies[i];
     Rigidbody& rb = *b.rb;
     if (rb.IsKinematic()) {
       // Nothing of the step's simulation concerns it: what Simulate clears is cleared here.

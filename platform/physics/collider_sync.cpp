@@ -124,13 +124,22 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& s) {
   Collider& c = *s.collider;
   const bool wasLive = s.live, wasTrigger = s.trigger;
   const std::uint64_t oldBody = s.bodyId;
+  s.enabled = c.Enabled();
   s.live = IsLive(&c);
   s.trigger = c.IsTrigger();
   Rigidbody* rb = s.live ? c.AttachedBody() : nullptr;
   s.hasScripts = false;
+  s.firstScript = {nullptr, nullptr};
+  s.moreScripts.clear();
+  s.hasMoreScripts = false;
   if (s.live)
-    for (const auto& comp : c.Node().Components())
-      if (comp->Class().isScript) s.hasScripts = true;
+    for (const auto& comp : c.Node().Components()) {
+      if (!comp->Class().isScript) continue;
+      s.hasScripts = true;
+      auto* script = static_cast<Script*>(comp.get());
+      if (!script->MarkedForRemoval()) s.ListScript(script);
+    }
+  s.syncedVersion = engine.HierarchyVersion();
   s.bodyId = rb ? rb->ObjectId() : 0;
   s.body = rb ? rb->state_ : nullptr;
   Touch(s);

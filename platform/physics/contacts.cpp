@@ -111,16 +111,17 @@ void PhysicsWorld::Impl::Contacts() {
       Prefetch(&pairs[i + kAhead].b->live);
     }
     if (i + kAhead / 2 < pairs.size()) {
-      Prefetch(pairs[i + kAhead / 2].a->collider);
-      Prefetch(pairs[i + kAhead / 2].b->collider);
+      Prefetch(&pairs[i + kAhead / 2].a->self);
+      Prefetch(&pairs[i + kAhead / 2].b->self);
     }
     const PairRecord& p = pairs[i];
     if (p.dropped) continue;
-    const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
+    const Ref<Collider>& ra = p.a->self;
+    const Ref<Collider>& rb = p.b->self;
     if (p.seenStep != stepIndex) {
       const bool stayA = !WentAway(*p.a), stayB = !WentAway(*p.b);
       const bool toA = stayA && p.a->hasScripts, toB = stayB && p.b->hasScripts;
-      if (toA || toB) events.push_back({EventKind::End, ra, rb, toA, toB, stayA, stayB});
+      if (toA || toB) events.push_back({EventKind::End, ra, rb, p.a, p.b, toA, toB, stayA, stayB});
       --p.a->pairCount;
       --p.b->pairCount;
       continue;
@@ -130,7 +131,8 @@ void PhysicsWorld::Impl::Contacts() {
       continue;
     }
     if (p.a->hasScripts || p.b->hasScripts)
-      events.push_back({EventKind::Continue, ra, rb, p.a->hasScripts, p.b->hasScripts, true, true});
+      events.push_back({EventKind::Continue, ra, rb, p.a, p.b, p.a->hasScripts, p.b->hasScripts,
+                        true, true});
     nextPairs.push_back(p);
   }
   std::sort(freshPairs.begin(), freshPairs.end(),
@@ -139,9 +141,8 @@ void PhysicsWorld::Impl::Contacts() {
     for (PairRecord p : *begun) {
       p.seq = nextSeq++;
       if (p.a->hasScripts || p.b->hasScripts) {
-        const Ref<Collider> ra(p.a->collider), rb(p.b->collider);
-        const ContactEvent begin{EventKind::Begin, ra,   rb,  p.a->hasScripts,
-                                 p.b->hasScripts,  true, true};
+        const ContactEvent begin{EventKind::Begin, p.a->self, p.b->self, p.a, p.b, p.a->hasScripts,
+                                 p.b->hasScripts, true, true};
         events.push_back(begin);
         ContactEvent then = begin;
         then.kind = EventKind::Continue;
@@ -161,29 +162,53 @@ void PhysicsWorld::Impl::Contacts() {
   touched.clear();
 
   std::unique_ptr<SceneBuilder> standInsNow = std::move(standIns);
+  eventsVersion = engine.HierarchyVersion();
   Dispatch(events);
 }
 
 void PhysicsWorld::Impl::Dispatch(const std::vector<ContactEvent>& snapshot) {
-  std::vector<Ref<Script>>& scripts = dispatchScripts;
-  for (const ContactEvent& ev : snapshot) {
+  // The states, then their first scripts are asked for a few events ahead: they are spread
+  // over the heap.
+  constexpr std::size_t kAhead = 8;
+  const auto prefetchParts = [](const ColliderState* st) {
+    if (st) Prefetch(st->firstScript.script);
+  };
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    if (i + kAhead < snapshot.size()) {
+      Prefetch(snapshot[i + kAhead].sa);
+      Prefetch(snapshot[i + kAhead].sb);
+    }
+    if (i + kAhead / 2 < snapshot.size()) {
+      prefetchParts(snapshot[i + kAhead / 2].sa);
+      prefetchParts(snapshot[i + kAhead / 2].sb);
+    }
+    const ContactEvent& ev = snapshot[i];
     for (int side = 0; side < 2; ++side) {
       if (!(side == 0 ? ev.toA : ev.toB)) continue;
       const Ref<Collider>& self = side == 0 ? ev.a : ev.b;
       const Ref<Collider>& other = side == 0 ? ev.b : ev.a;
+      const ColliderState* selfState = side == 0 ? ev.sa : ev.sb;
+      const ColliderState* otherState = side == 0 ? ev.sb : ev.sa;
       const bool needOther = side == 0 ? ev.needB : ev.needA;
-      Collider* s = self.Get();
-      if (!IsLive(s)) continue;
-      scripts.clear();
-      for (const auto& comp : s->Node().Components())
-        if (comp->Class().isScript) scripts.emplace_back(static_cast<Script*>(comp.get()));
+      Collider* s = Side(self, selfState, true);
       bool called = false;  // until a hook has run, `s` is known to be live
-      for (auto& ref : scripts) {
-        Script* script = ref.Get();
-        if (!script || !script->Enabled() || script->MarkedForRemoval()) continue;
-        if (called && !IsLive(self.Get())) break;
-        Collider* o = other.Get();
-        if (!o || (needOther && !IsLive(o))) break;
+      // The scripts listed at the latest sync: those attached during a dispatch hear the node's
+      // contacts from the next step on.
+      for (std::size_t k = 0;; ++k) {
+        if (called) s = Side(self, selfState, true);
+        const ColliderState* st = s ? s->state_ : nullptr;
+        const ScriptEntry* entry = st ? st->ScriptAt(k) : nullptr;
+        if (!entry) break;
+        Script* script = nullptr;
+        if (Unchanged(st)) {
+          script = entry->script;
+        } else {
+          script = entry->ref.Get();
+          if (script && script->MarkedForRemoval()) continue;
+        }
+        if (!script || !script->Enabled()) continue;
+        Collider* o = Side(other, otherState, needOther);
+        if (!o) break;
         called = true;
         switch (ev.kind) {
           case EventKind::Begin:
@@ -199,7 +224,6 @@ void PhysicsWorld::Impl::Dispatch(const std::vector<ContactEvent>& snapshot) {
       }
     }
   }
-  scripts.clear();
 }
 
 Collider* PhysicsWorld::Impl::MakeStandIn(const ColliderState& s) {
@@ -251,8 +275,8 @@ void PhysicsWorld::Impl::DropPairsOf(ColliderState& s, bool owesEnds) {
     if (owesEnds && other.hasScripts) {
       if (!standIn) standIn = MakeStandIn(s);
       ContactEvent ev{
-          EventKind::End, Ref<Collider>(other.collider), Ref<Collider>(standIn), true, false, true,
-          false};
+          EventKind::End, Ref<Collider>(other.collider), Ref<Collider>(standIn), nullptr, nullptr,
+          true, false, true, false};
       orphanEnds.push_back(ev);
     }
     --p.a->pairCount;

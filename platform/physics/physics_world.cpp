@@ -19,6 +19,8 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (impl_->makingStandIn || collider.state_) return;
   auto s = std::make_unique<ColliderState>();
   s->collider = &collider;
+  s->enabled = collider.Enabled();
+  s->self = Ref<Collider>(&collider);
   s->world = impl_.get();
   s->order = impl_->nextOrder++;
   s->index = impl_->colliders.size();
@@ -98,7 +100,10 @@ void PhysicsWorld::ShapeWritten(Collider& collider) {
 }
 
 void PhysicsWorld::StateChanged(Collider& collider) {
-  if (ColliderState* s = collider.state_) s->world->Queue(*s, kStateDirty);
+  if (ColliderState* s = collider.state_) {
+    s->enabled = collider.Enabled();
+    s->world->Queue(*s, kStateDirty);
+  }
 }
 
 void PhysicsWorld::PoseChanged(Collider& collider) {

@@ -85,6 +85,13 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 struct BodyState;
 
+// A script listed for dispatch: the pointer serves while the hierarchy is unchanged, the
+// reference once it changed.
+struct ScriptEntry {
+  Script* script;
+  Ref<Script> ref;
+};
+
 // One collider's side of the world, with its Bullet object for the exact tests. The fields read
 // for every pair and every event come first, together on one cache line.
 struct ColliderState final : btCollisionObject {
@@ -99,13 +106,23 @@ struct ColliderState final : btCollisionObject {
   // node's contacts from the next step on.
   bool hasScripts = false;
   bool reBegin = false;  // size or centre written since the latest contact phase
+  bool hasMoreScripts = false;  // `moreScripts` is not empty
+  bool enabled = false;         // the collider's enabled flag, kept current as it is written
   ShapeKind shapeKind = ShapeKind::Box;
   std::uint32_t order = 0;  // creation sequence
   int pairCount = 0;
   std::uint64_t bodyId = 0;  // nearest body (0: none)
+  Collider* collider = nullptr;
+  // The hierarchy version at the latest sync, and the scripts on the node that were not marked
+  // for removal then (none when not live): while the version is still the engine's, no script
+  // came, went or was marked for removal, and the node's activity is as synced. The first
+  // script is kept on this line, the others in `moreScripts`.
+  std::uint64_t syncedVersion = 0;
+  ScriptEntry firstScript{nullptr, nullptr};
+  std::vector<ScriptEntry> moreScripts;
+  Ref<Collider> self;  // of `collider`, for events without a read of the collider
   // Nearest body at the latest contact phase.
   std::uint64_t contactBodyId = 0;
-  Collider* collider = nullptr;
   btVector3 dims{0, 0, 0};  // scaled: half extents, radius, or radius and cylinder height
   btTransform pose = btTransform::getIdentity();
 
@@ -133,6 +150,21 @@ struct ColliderState final : btCollisionObject {
   PhysicsWorld::Impl* world = nullptr;
 
   btCollisionObject& Object() { return *this; }
+
+  // The listed script at position k, or null past the end.
+  const ScriptEntry* ScriptAt(std::size_t k) const {
+    if (!firstScript.script) return nullptr;
+    if (k == 0) return &firstScript;
+    return hasMoreScripts && k - 1 < moreScripts.size() ? &moreScripts[k - 1] : nullptr;
+  }
+
+  void ListScript(Script* script) {
+    if (!firstScript.script)
+      firstScript = {script, Ref<Script>(script)};
+    else
+      moreScripts.push_back({script, Ref<Script>(script)});
+    hasMoreScripts = !moreScripts.empty();
+  }
 };
 
 struct BodyState {
@@ -201,6 +233,10 @@ enum class EventKind { Begin, Continue, End };
 struct ContactEvent {
   EventKind kind;
   Ref<Collider> a, b;
+  // The sides' states, valid while the hierarchy version is Impl::eventsVersion (null: none
+  // kept, as for the ends owed for destroyed colliders).
+  ColliderState* sa;
+  ColliderState* sb;
   bool toA, toB;      // which sides hear it
   bool needA, needB;  // which sides must still be live at the call
 };
@@ -327,7 +363,7 @@ struct PhysicsWorld::Impl {
   // Buffers of the contact phase, reused from step to step.
   std::vector<PairRecord> nextPairs, freshPairs, reBegun;
   std::vector<ContactEvent> events;
-  std::vector<Ref<Script>> dispatchScripts;
+  std::uint64_t eventsVersion = 0;  // the hierarchy version when `events` was complete
   // Ends owed to the remaining side of pairs whose other collider was destroyed; the destroyed
   // side is stood in for by a detached copy (same name, tag, layer, pose and shape).
   std::vector<ContactEvent> orphanEnds;
@@ -447,6 +483,20 @@ struct PhysicsWorld::Impl {
   static bool WentAway(const ColliderState& s);
 
   void Contacts();
+
+  // True while neither the hierarchy changed since the events were made nor since the state's
+  // latest sync: then its collider, its scripts and its node's activity are as synced.
+  bool Unchanged(const ColliderState* st) const {
+    return engine.HierarchyVersion() == eventsVersion && st && st->syncedVersion == eventsVersion;
+  }
+
+  // One side of an event, or null when it is gone or (with needLive) no longer live. With an
+  // unchanged hierarchy only the collider's enabled flag can have changed since the sync.
+  Collider* Side(const Ref<Collider>& ref, const ColliderState* st, bool needLive) const {
+    if (Unchanged(st)) return !needLive || (st->live && st->enabled) ? st->collider : nullptr;
+    Collider* c = ref.Get();
+    return c && (!needLive || IsLive(c)) ? c : nullptr;
+  }
 
   // Calls the hooks of a snapshot of events, checking liveness before each call.
   void Dispatch(const std::vector<ContactEvent>& snapshot);

@@ -323,6 +323,35 @@ TEST_F(Contacts, ACallIsSkippedWhenASideWasDisabledSinceTheSnapshot) {
   EXPECT_EQ(moverLog->Take(), (Calls{"end Zone"}));
 }
 
+// Attaches a log to each of the given nodes at its first begin.
+struct Attacher : Script {
+  std::vector<Ref<SceneNode>> nodes;
+  std::vector<Ref<ContactLog>> logs;
+  void OnContactBegin(Collider&) override {
+    if (!logs.empty()) return;
+    for (auto& n : nodes)
+      if (auto* node = n.Get()) logs.emplace_back(&node->AddComponent<ContactLog>());
+  }
+};
+
+TEST_F(Contacts, ScriptsAttachedDuringADispatchHearTheNodesContactsFromTheNextStep) {
+  // The zone hears its begin first; the logs then attached to both nodes miss the rest of that
+  // dispatch, while the scripts that were there keep hearing it.
+  auto& attacher = zone->AddComponent<Attacher>();
+  attacher.nodes = {Ref<SceneNode>(zone), Ref<SceneNode>(mover)};
+  mover->SetPosition({0.5f, 0, 0});
+  Step();
+  ASSERT_EQ(attacher.logs.size(), 2u);
+  EXPECT_EQ(Take(attacher.logs[0]), Calls{});
+  EXPECT_EQ(Take(attacher.logs[1]), Calls{});
+  EXPECT_EQ(zoneLog->Take(), (Calls{"begin Mover", "continue Mover"}));
+  EXPECT_EQ(moverLog->Take(), (Calls{"begin Zone", "continue Zone"}));
+  Step();
+  EXPECT_EQ(Take(attacher.logs[0]), Calls{"continue Mover"});
+  EXPECT_EQ(Take(attacher.logs[1]), Calls{"continue Zone"});
+  EXPECT_EQ(zoneLog->Take(), Calls{"continue Mover"});
+}
+
 TEST_F(Contacts, TheEndOfASweptColliderStillNamesIt) {
   mover->SetPosition({0.5f, 0, 0});
   Step();
