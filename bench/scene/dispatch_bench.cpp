@@ -21,28 +21,38 @@ struct Spinner : Script {
 constexpr int kNodes = 10'000;
 constexpr float kFrame = 1.0f / 60.0f;
 
+// kNodes root nodes with one Spinner each; returns the scripts.
+std::vector<Script*> SpawnSpinners(Engine& engine) {
+  std::vector<Script*> scripts;
+  scripts.reserve(kNodes);
+  for (int i = 0; i < kNodes; ++i) scripts.push_back(&engine.CreateNode("n").AddComponent<Spinner>());
+  return scripts;
+}
+
+// Time per script and iteration.
+benchmark::Counter PerScript() {
+  return benchmark::Counter(static_cast<double>(kNodes),
+                            benchmark::Counter::kIsIterationInvariantRate |
+                                benchmark::Counter::kInvert);
+}
+
 void BM_EngineFrameDispatch(benchmark::State& state) {
   Engine engine;
-  for (int i = 0; i < kNodes; ++i) engine.CreateNode("n").AddComponent<Spinner>();
+  SpawnSpinners(engine);
   engine.Frame(kFrame);  // first-frame hooks out of the way
   for (auto _ : state) engine.Frame(kFrame);
-  state.counters["ns_per_hook"] = benchmark::Counter(
-      static_cast<double>(kNodes), benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+  state.counters["ns_per_hook"] = PerScript();
 }
 BENCHMARK(BM_EngineFrameDispatch)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
   Engine engine;
-  std::vector<Script*> scripts;
-  for (int i = 0; i < kNodes; ++i) scripts.push_back(&engine.CreateNode("n").AddComponent<Spinner>());
+  const std::vector<Script*> scripts = SpawnSpinners(engine);
   for (auto _ : state) {
     for (Script* s : scripts) s->OnFrame();
     benchmark::ClobberMemory();
   }
-  state.counters["ns_per_hook"] = benchmark::Counter(
-      static_cast<double>(kNodes), benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+  state.counters["ns_per_hook"] = PerScript();
 }
 BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 
@@ -50,8 +60,7 @@ BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 // plain loop of virtual calls. Reports the ratio of the two totals.
 void BM_DispatchOverPlainLoop(benchmark::State& state) {
   Engine engine;
-  std::vector<Script*> scripts;
-  for (int i = 0; i < kNodes; ++i) scripts.push_back(&engine.CreateNode("n").AddComponent<Spinner>());
+  const std::vector<Script*> scripts = SpawnSpinners(engine);
   engine.Frame(kFrame);
   using Clock = std::chrono::steady_clock;
   Clock::duration frames{}, plain{};
