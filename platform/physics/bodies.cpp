@@ -32,7 +32,7 @@ void PhysicsWorld::Impl::SyncBodyShape(BodyState& b, const btTransform& pose) {
   Rigidbody& rb = *b.rb;
   std::vector<std::pair<std::uint64_t, btTransform>> children;
   const btTransform inv = pose.inverse();
-  for (ColliderState* s : b.solids) children.emplace_back(s->shapeId, inv * s->pose);
+  for (ColliderState* s : b.solids) children.emplace_back(s->shapeId, inv * hot[s->slot].pose);
   bool same =
       b.body && children.size() == b.children.size() && b.kinematicInWorld == rb.IsKinematic();
   for (std::size_t i = 0; same && i < children.size(); ++i)
@@ -70,24 +70,29 @@ void PhysicsWorld::Impl::SyncBodyShape(BodyState& b, const btTransform& pose) {
 
 void PhysicsWorld::Impl::SyncBodies() {
   simulated.clear();
-  // The states, then their components, are asked for a few bodies ahead: both are on the heap.
+  // The components are asked for a few bodies ahead: they are spread over the heap.
   constexpr std::size_t kAhead = 8;
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    if (i + kAhead < bodies.size()) Prefetch(bodies[i + kAhead].get());
-    if (i + kAhead / 2 < bodies.size()) Prefetch(bodies[i + kAhead / 2]->rb);
-    BodyState& b = *bodies[i];
-    Rigidbody& rb = *b.rb;
+  for (std::size_t i = 0; i < bodyList.size(); ++i) {
+    if (i + kAhead < bodyList.size()) Prefetch(bodyList[i + kAhead].rb);
+    BodyEntry& entry = bodyList[i];
+    Rigidbody& rb = *entry.rb;
     if (rb.IsKinematic()) {
       // Nothing of the step's simulation concerns it: what Simulate clears is cleared here.
       rb.velocityWritten_ = false;
       rb.pendingForce_ = Vec3{};
+      if (entry.idle) {
+        rb.velocity_ = Vec3{};
+        continue;
+      }
     } else {
-      simulated.push_back(&b);
+      simulated.push_back(entry.state);
     }
+    BodyState& b = *entry.state;
     if (b.solids.empty() || !BodyLive(rb)) {
       DetachBody(b);
       b.children.clear();
       if (rb.IsKinematic() || !BodyLive(rb)) rb.velocity_ = Vec3{};
+      entry.idle = b.solids.empty();
       continue;
     }
     const btTransform pose = NodePose(rb.Node());
@@ -152,7 +157,7 @@ void PhysicsWorld::Impl::PushOutOfSolids() {
       btVector3 total(0, 0, 0);
       for (ColliderState* s : b.solids) {
         Deepest cb;
-        s->Object().setWorldTransform(s->pose);
+        s->Object().setWorldTransform(hot[s->slot].pose);
         cb.self = &s->Object();
         cb.m_collisionFilterGroup = kQueryGroup;
         cb.m_collisionFilterMask = kStaticGroup;
@@ -162,8 +167,8 @@ void PhysicsWorld::Impl::PushOutOfSolids() {
       if (total.length2() < 1e-12f) break;
       node.SetPositionUnfiltered(node.Position() + FromBt(total));
       for (ColliderState* s : b.solids) {
-        s->pose = ColliderPose(*s->collider);
-        s->Object().setWorldTransform(s->pose);
+        hot[s->slot].pose = ColliderPose(*s->collider);
+        s->Object().setWorldTransform(hot[s->slot].pose);
         UpdateHot(*s);
       }
     }

@@ -39,9 +39,10 @@ bool PhysicsWorld::Impl::UpdateShape(ColliderState& s) {
       break;
     }
   }
-  if (s.shape && s.shapeKind == c.Kind() && dims == s.dims) return false;
+  btVector3& held = hot[s.slot].dims;
+  if (s.shape && s.shapeKind == c.Kind() && dims == held) return false;
   s.shapeKind = c.Kind();
-  s.dims = dims;
+  held = dims;
   s.shapeId = nextShapeId++;
   switch (c.Kind()) {
     case ShapeKind::Box: {
@@ -88,13 +89,11 @@ btCollisionObject& PhysicsWorld::Impl::Placed(std::uint32_t slot) {
 
 void PhysicsWorld::Impl::UpdateHot(const ColliderState& s) {
   ColliderHot& h = hot[s.slot];
-  h.pose = s.pose;
-  h.dims = s.dims;
-  h.box = WorldBox(s.shapeKind, s.dims, s.pose);
+  h.box = WorldBox(s.shapeKind, h.dims, h.pose);
   h.bodyId = s.bodyId;
   h.order = s.order;
   h.kind = s.shapeKind;
-  h.live = s.live;
+  h.live = cores[s.slot].live;
   h.trigger = s.trigger;
 }
 
@@ -122,34 +121,36 @@ void PhysicsWorld::Impl::RebuildLayout() {
 
 void PhysicsWorld::Impl::SyncCollider(ColliderState& s) {
   Collider& c = *s.collider;
-  const bool wasLive = s.live, wasTrigger = s.trigger;
+  ColliderCore& core = CoreOf(s);
+  const bool wasLive = core.live, wasTrigger = s.trigger;
   const std::uint64_t oldBody = s.bodyId;
-  s.enabled = c.Enabled();
-  s.live = IsLive(&c);
+  core.enabled = c.Enabled();
+  core.live = IsLive(&c);
   s.trigger = c.IsTrigger();
-  Rigidbody* rb = s.live ? c.AttachedBody() : nullptr;
-  s.hasScripts = false;
-  s.firstScript = {nullptr, nullptr};
+  Rigidbody* rb = core.live ? c.AttachedBody() : nullptr;
+  core.hasScripts = false;
+  core.firstScript = {nullptr, nullptr};
   s.moreScripts.clear();
-  s.hasMoreScripts = false;
-  if (s.live)
+  core.hasMoreScripts = false;
+  if (core.live)
     for (const auto& comp : c.Node().Components()) {
       if (!comp->Class().isScript) continue;
-      s.hasScripts = true;
+      core.hasScripts = true;
       auto* script = static_cast<Script*>(comp.get());
-      if (!script->MarkedForRemoval()) s.ListScript(script);
+      if (!script->MarkedForRemoval()) ListScript(s, script);
     }
-  s.syncedVersion = engine.HierarchyVersion();
+  core.syncedVersion = engine.HierarchyVersion();
   s.bodyId = rb ? rb->ObjectId() : 0;
+  core.hasBody = s.bodyId != 0;
   s.body = rb ? rb->state_ : nullptr;
   Touch(s);
-  if (s.live) {
+  if (core.live) {
     SyncPose(s);
   } else {
     DetachCollider(s);
     hot[s.slot].live = false;
   }
-  if (s.live != wasLive || s.trigger != wasTrigger || s.bodyId != oldBody) {
+  if (core.live != wasLive || s.trigger != wasTrigger || s.bodyId != oldBody) {
     solidsChanged = true;
     layoutDirty = true;
   }
@@ -174,7 +175,7 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s) {
     if (!s.reportedBadPose)
       Log::Error("Collider on \"" + node.Name() + "\" has a non-finite pose: left out of physics");
     s.reportedBadPose = true;
-    s.live = false;
+    CoreOf(s).live = false;
     solidsChanged = true;
     layoutDirty = true;
     DetachCollider(s);
@@ -184,13 +185,14 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s) {
   s.reportedBadPose = false;
   const btTransform pose(ToBt(s.nodeRot), ToBt(centre));
   // Compared as matrices: cheaper than as quaternions, and equal rotations give equal ones.
+  btTransform& held = hot[s.slot].pose;
   const bool moved =
-      !(pose.getOrigin() == s.pose.getOrigin() && pose.getBasis() == s.pose.getBasis());
+      !(pose.getOrigin() == held.getOrigin() && pose.getBasis() == held.getBasis());
   // Bullet's copy of the pose is written before each use (Placed), except for the static
   // solids in its broadphase.
   const bool staticSolid = !hasBody && !c.IsTrigger();
   if (moved) {
-    s.pose = pose;
+    held = pose;
     if (staticSolid) s.Object().setWorldTransform(pose);
   }
   if (reshaped) {
@@ -199,7 +201,7 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s) {
     s.Object().setCollisionShape(s.shape.get());
   }
   if (staticSolid && !s.inContactWorld) {
-    s.Object().setWorldTransform(s.pose);
+    s.Object().setWorldTransform(held);
     contactWorld->addCollisionObject(&s.Object(), kStaticGroup, kStaticMask);
     s.inContactWorld = true;
   } else if (staticSolid && moved) {
@@ -239,7 +241,7 @@ void PhysicsWorld::Impl::SyncQueued() {
     s->dirty = 0;
     if ((why & kStateDirty) || s->reportedBadPose)
       SyncCollider(*s);
-    else if (s->live)
+    else if (CoreOf(*s).live)
       SyncPose(*s);
   }
   queue.clear();
@@ -263,8 +265,9 @@ void PhysicsWorld::Impl::SyncColliders() {
 void PhysicsWorld::Impl::RebuildSolids() {
   solidsChanged = false;
   for (auto& b : bodies) b->solids.clear();
+  for (BodyEntry& e : bodyList) e.idle = false;
   for (auto& cp : colliders)
-    if (cp->live && cp->body && !cp->trigger) cp->body->solids.push_back(cp.get());
+    if (CoreOf(*cp).live && cp->body && !cp->trigger) cp->body->solids.push_back(cp.get());
   withSolids.clear();
   for (auto& b : bodies)
     if (!b->solids.empty()) withSolids.push_back(b.get());

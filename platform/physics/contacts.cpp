@@ -65,11 +65,9 @@ void PhysicsWorld::Impl::MatchFound() {
       pairs[at].seenStep = stepIndex;
       continue;
     }
-    ColliderState* pa = states[f.a];
-    ColliderState* pb = states[f.b];
-    freshPairs.push_back({pa, pb, f.key, 0, stepIndex, false});
-    ++pa->pairCount;
-    ++pb->pairCount;
+    freshPairs.push_back({f.a, f.b, f.key, 0, stepIndex, false});
+    ++cores[f.a].pairCount;
+    ++cores[f.b].pairCount;
   }
 }
 
@@ -82,15 +80,14 @@ void PhysicsWorld::Impl::FindPairs() {
     if (hot[q].live) gridItems.push_back({hot[q].box, q});
   movingGrid.Build(gridItems, cellSize);
   // In the moving grid's order, so that neighbouring queries meet neighbouring cells.
-  movingGrid.ForEachItem([&](const Aabb& box, std::uint32_t q) {
-    staticGrid.Query(box, [&](std::uint32_t e) { Consider(q, e); });
-  });
+  for (const GridItem& it : gridItems)
+    staticGrid.Query(it.box, [&](std::uint32_t e) { Consider(it.slot, e); });
   movingGrid.ForEachOverlap([&](std::uint32_t a, std::uint32_t b) { Consider(a, b); });
   MatchFound();
 }
 
-bool PhysicsWorld::Impl::WentAway(const ColliderState& s) {
-  return !s.live || (s.contactBodyId != 0 && s.bodyId == 0);
+bool PhysicsWorld::Impl::WentAway(const ColliderCore& s) {
+  return !s.live || (s.hadBody && !s.hasBody);
 }
 
 void PhysicsWorld::Impl::Contacts() {
@@ -104,35 +101,32 @@ void PhysicsWorld::Impl::Contacts() {
   events.swap(orphanEnds);
   nextPairs.clear();
   reBegun.clear();
-  constexpr std::size_t kAhead = 6;
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (i + kAhead < pairs.size()) {
-      Prefetch(&pairs[i + kAhead].a->live);
-      Prefetch(&pairs[i + kAhead].b->live);
-    }
-    if (i + kAhead / 2 < pairs.size()) {
-      Prefetch(&pairs[i + kAhead / 2].a->self);
-      Prefetch(&pairs[i + kAhead / 2].b->self);
+      Prefetch(&cores[pairs[i + kAhead].a]);
+      Prefetch(&cores[pairs[i + kAhead].b]);
     }
     const PairRecord& p = pairs[i];
     if (p.dropped) continue;
-    const Ref<Collider>& ra = p.a->self;
-    const Ref<Collider>& rb = p.b->self;
+    ColliderCore& a = cores[p.a];
+    ColliderCore& b = cores[p.b];
     if (p.seenStep != stepIndex) {
-      const bool stayA = !WentAway(*p.a), stayB = !WentAway(*p.b);
-      const bool toA = stayA && p.a->hasScripts, toB = stayB && p.b->hasScripts;
-      if (toA || toB) events.push_back({EventKind::End, ra, rb, p.a, p.b, toA, toB, stayA, stayB});
-      --p.a->pairCount;
-      --p.b->pairCount;
+      const bool stayA = !WentAway(a), stayB = !WentAway(b);
+      const bool toA = stayA && a.hasScripts, toB = stayB && b.hasScripts;
+      if (toA || toB)
+        events.push_back({EventKind::End, a.self, b.self, p.a, p.b, toA, toB, stayA, stayB});
+      --a.pairCount;
+      --b.pairCount;
       continue;
     }
-    if (p.a->reBegin || p.b->reBegin) {
+    if (a.reBegin || b.reBegin) {
       reBegun.push_back(p);
       continue;
     }
-    if (p.a->hasScripts || p.b->hasScripts)
-      events.push_back({EventKind::Continue, ra, rb, p.a, p.b, p.a->hasScripts, p.b->hasScripts,
-                        true, true});
+    if (a.hasScripts || b.hasScripts)
+      events.push_back(
+          {EventKind::Continue, a.self, b.self, p.a, p.b, a.hasScripts, b.hasScripts, true, true});
     nextPairs.push_back(p);
   }
   std::sort(freshPairs.begin(), freshPairs.end(),
@@ -140,9 +134,11 @@ void PhysicsWorld::Impl::Contacts() {
   for (std::vector<PairRecord>* begun : {&freshPairs, &reBegun})
     for (PairRecord p : *begun) {
       p.seq = nextSeq++;
-      if (p.a->hasScripts || p.b->hasScripts) {
-        const ContactEvent begin{EventKind::Begin, p.a->self, p.b->self, p.a, p.b, p.a->hasScripts,
-                                 p.b->hasScripts, true, true};
+      const ColliderCore& a = cores[p.a];
+      const ColliderCore& b = cores[p.b];
+      if (a.hasScripts || b.hasScripts) {
+        const ContactEvent begin{
+            EventKind::Begin, a.self, b.self, p.a, p.b, a.hasScripts, b.hasScripts, true, true};
         events.push_back(begin);
         ContactEvent then = begin;
         then.kind = EventKind::Continue;
@@ -155,8 +151,9 @@ void PhysicsWorld::Impl::Contacts() {
 
   for (ColliderState* cp : touched) {
     if (!cp) continue;
-    cp->contactBodyId = cp->live ? cp->bodyId : 0;
-    cp->reBegin = false;
+    ColliderCore& c = CoreOf(*cp);
+    c.hadBody = c.live && c.hasBody;
+    c.reBegin = false;
     cp->touched = false;
   }
   touched.clear();
@@ -167,47 +164,53 @@ void PhysicsWorld::Impl::Contacts() {
 }
 
 void PhysicsWorld::Impl::Dispatch(const std::vector<ContactEvent>& snapshot) {
-  // The states, then their first scripts are asked for a few events ahead: they are spread
-  // over the heap.
+  // The sides' cores, then their first scripts are asked for a few events ahead: the scripts
+  // are spread over the heap.
   constexpr std::size_t kAhead = 8;
-  const auto prefetchParts = [](const ColliderState* st) {
-    if (st) Prefetch(st->firstScript.script);
+  const auto prefetchScript = [this](std::uint32_t slot) {
+    if (slot != kNoSlot) Prefetch(cores[slot].firstScript.script);
   };
   for (std::size_t i = 0; i < snapshot.size(); ++i) {
     if (i + kAhead < snapshot.size()) {
-      Prefetch(snapshot[i + kAhead].sa);
-      Prefetch(snapshot[i + kAhead].sb);
+      if (snapshot[i + kAhead].sa != kNoSlot) Prefetch(&cores[snapshot[i + kAhead].sa]);
+      if (snapshot[i + kAhead].sb != kNoSlot) Prefetch(&cores[snapshot[i + kAhead].sb]);
     }
     if (i + kAhead / 2 < snapshot.size()) {
-      prefetchParts(snapshot[i + kAhead / 2].sa);
-      prefetchParts(snapshot[i + kAhead / 2].sb);
+      prefetchScript(snapshot[i + kAhead / 2].sa);
+      prefetchScript(snapshot[i + kAhead / 2].sb);
     }
     const ContactEvent& ev = snapshot[i];
     for (int side = 0; side < 2; ++side) {
       if (!(side == 0 ? ev.toA : ev.toB)) continue;
       const Ref<Collider>& self = side == 0 ? ev.a : ev.b;
       const Ref<Collider>& other = side == 0 ? ev.b : ev.a;
-      const ColliderState* selfState = side == 0 ? ev.sa : ev.sb;
-      const ColliderState* otherState = side == 0 ? ev.sb : ev.sa;
+      const std::uint32_t selfSlot = side == 0 ? ev.sa : ev.sb;
+      const std::uint32_t otherSlot = side == 0 ? ev.sb : ev.sa;
       const bool needOther = side == 0 ? ev.needB : ev.needA;
-      Collider* s = Side(self, selfState, true);
+      Collider* s = Side(self, selfSlot, true);
       bool called = false;  // until a hook has run, `s` is known to be live
       // The scripts listed at the latest sync: those attached during a dispatch hear the node's
       // contacts from the next step on.
       for (std::size_t k = 0;; ++k) {
-        if (called) s = Side(self, selfState, true);
-        const ColliderState* st = s ? s->state_ : nullptr;
-        const ScriptEntry* entry = st ? st->ScriptAt(k) : nullptr;
+        if (called) s = Side(self, selfSlot, true);
+        if (!s) break;
+        const bool unchanged = Unchanged(selfSlot);
+        std::uint32_t slot = selfSlot;  // with an unchanged hierarchy, `s` is that slot's
+        if (!unchanged) {
+          if (!s->state_) break;
+          slot = s->state_->slot;
+        }
+        const ScriptEntry* entry = ScriptAt(slot, k);
         if (!entry) break;
         Script* script = nullptr;
-        if (Unchanged(st)) {
+        if (unchanged) {
           script = entry->script;
         } else {
           script = entry->ref.Get();
           if (script && script->MarkedForRemoval()) continue;
         }
         if (!script || !script->Enabled()) continue;
-        Collider* o = Side(other, otherState, needOther);
+        Collider* o = Side(other, otherSlot, needOther);
         if (!o) break;
         called = true;
         switch (ev.kind) {
@@ -266,21 +269,22 @@ Collider* PhysicsWorld::Impl::MakeStandIn(const ColliderState& s) {
 }
 
 void PhysicsWorld::Impl::DropPairsOf(ColliderState& s, bool owesEnds) {
-  if (s.pairCount == 0) return;
+  ColliderCore& own = CoreOf(s);
+  if (own.pairCount == 0) return;
   Collider* standIn = nullptr;
   for (PairRecord& p : pairs) {
-    if (s.pairCount == 0) break;
-    if (p.dropped || (p.a != &s && p.b != &s)) continue;
-    ColliderState& other = p.a == &s ? *p.b : *p.a;
+    if (own.pairCount == 0) break;
+    if (p.dropped || (p.a != s.slot && p.b != s.slot)) continue;
+    const ColliderCore& other = cores[p.a == s.slot ? p.b : p.a];
     if (owesEnds && other.hasScripts) {
       if (!standIn) standIn = MakeStandIn(s);
       ContactEvent ev{
-          EventKind::End, Ref<Collider>(other.collider), Ref<Collider>(standIn), nullptr, nullptr,
+          EventKind::End, Ref<Collider>(other.collider), Ref<Collider>(standIn), kNoSlot, kNoSlot,
           true, false, true, false};
       orphanEnds.push_back(ev);
     }
-    --p.a->pairCount;
-    --p.b->pairCount;
+    --cores[p.a].pairCount;
+    --cores[p.b].pairCount;
     p.dropped = true;
   }
 }

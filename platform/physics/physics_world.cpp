@@ -19,8 +19,6 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (impl_->makingStandIn || collider.state_) return;
   auto s = std::make_unique<ColliderState>();
   s->collider = &collider;
-  s->enabled = collider.Enabled();
-  s->self = Ref<Collider>(&collider);
   s->world = impl_.get();
   s->order = impl_->nextOrder++;
   s->index = impl_->colliders.size();
@@ -30,13 +28,19 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (w.freeSlots.empty()) {
     s->slot = static_cast<std::uint32_t>(w.hot.size());
     w.hot.emplace_back();
+    w.cores.emplace_back();
     w.states.push_back(s.get());
   } else {
     s->slot = w.freeSlots.back();
     w.freeSlots.pop_back();
     w.hot[s->slot] = ColliderHot{};
+    w.cores[s->slot] = ColliderCore{};
     w.states[s->slot] = s.get();
   }
+  ColliderCore& core = w.cores[s->slot];
+  core.collider = &collider;
+  core.self = Ref<Collider>(&collider);
+  core.enabled = collider.Enabled();
   collider.state_ = s.get();
   impl_->Queue(*s, kStateDirty);
   impl_->colliders.push_back(std::move(s));
@@ -53,6 +57,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   impl_->solidsChanged = true;
   impl_->layoutDirty = true;
   impl_->hot[s->slot].live = false;
+  impl_->cores[s->slot] = ColliderCore{};
   impl_->states[s->slot] = nullptr;
   impl_->freeSlots.push_back(s->slot);
   auto& list = impl_->colliders;
@@ -70,6 +75,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   b->id = body.ObjectId();
   b->index = impl_->bodies.size();
   body.state_ = b.get();
+  impl_->bodyList.push_back({&body, b.get(), false});
   impl_->bodies.push_back(std::move(b));
   // The nearest body of colliders below changes.
   impl_->fullSyncOwed = true;
@@ -89,19 +95,21 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
   std::swap(list[i], list.back());
   list[i]->index = i;
   list.pop_back();
+  impl_->bodyList[i] = impl_->bodyList.back();
+  impl_->bodyList.pop_back();
 }
 
 void PhysicsWorld::ShapeWritten(Collider& collider) {
   ColliderState* s = collider.state_;
   if (!s) return;
-  s->reBegin = true;
+  s->world->CoreOf(*s).reBegin = true;
   s->world->Touch(*s);
   s->world->Queue(*s, kPoseDirty);
 }
 
 void PhysicsWorld::StateChanged(Collider& collider) {
   if (ColliderState* s = collider.state_) {
-    s->enabled = collider.Enabled();
+    s->world->CoreOf(*s).enabled = collider.Enabled();
     s->world->Queue(*s, kStateDirty);
   }
 }
@@ -125,10 +133,11 @@ void PhysicsWorld::OnSceneUnload() {
   Impl& w = *impl_;
   for (PairRecord& p : w.pairs) {
     if (p.dropped) continue;
-    if (p.a->collider->Node().SurvivesSceneLoads() && p.b->collider->Node().SurvivesSceneLoads())
+    if (w.cores[p.a].collider->Node().SurvivesSceneLoads() &&
+        w.cores[p.b].collider->Node().SurvivesSceneLoads())
       continue;
-    --p.a->pairCount;
-    --p.b->pairCount;
+    --w.cores[p.a].pairCount;
+    --w.cores[p.b].pairCount;
     p.dropped = true;
   }
   std::erase_if(w.orphanEnds, [](const ContactEvent& e) {

@@ -92,79 +92,71 @@ struct ScriptEntry {
   Ref<Script> ref;
 };
 
-// One collider's side of the world, with its Bullet object for the exact tests. The fields read
-// for every pair and every event come first, together on one cache line.
+// What the contact phase and the dispatch read of a collider, in a flat array by slot: one
+// cache line, so a pair's two sides cost two lines wherever the colliders lie on the heap.
+// State at the latest sync, except where said.
+struct alignas(64) ColliderCore {
+  Collider* collider = nullptr;
+  Ref<Collider> self;  // of `collider`, for events without a read of the collider
+  // The hierarchy version at the latest sync: while it is still the engine's, no script came,
+  // went or was marked for removal, and the node's activity is as synced. Never matches for a
+  // slot not synced since it was taken.
+  std::uint64_t syncedVersion = ~std::uint64_t{0};
+  // The first script on the node not marked for removal at the latest sync (none when not
+  // live); the others are in the state's `moreScripts`.
+  ScriptEntry firstScript{nullptr, nullptr};
+  int pairCount = 0;
+  bool live = false;  // enabled, active in the hierarchy, not marked for removal
+  bool enabled = false;  // the collider's enabled flag, kept current as it is written
+  // The node held a script at the latest sync; scripts attached during a dispatch hear the
+  // node's contacts from the next step on.
+  bool hasScripts = false;
+  bool hasMoreScripts = false;  // the state's `moreScripts` is not empty
+  bool reBegin = false;         // size or centre written since the latest contact phase
+  bool hasBody = false;         // under a body
+  bool hadBody = false;         // under a body at the latest contact phase
+};
+
+// One collider's side of the world, with its Bullet object for the exact tests. Its synced
+// pose and scaled dimensions are in Impl::hot, its contact state in Impl::cores. The fields a
+// sync of a moved collider reads come first, on two cache lines.
 struct ColliderState final : btCollisionObject {
   // Bullet's allocator aligns to 16 bytes only.
   static void* operator new(std::size_t size) { return btAlignedAlloc(size, 64); }
   static void operator delete(void* p) { btAlignedFree(p); }
 
-  // State at the latest sync.
-  alignas(64) bool live = false;  // enabled, active in the hierarchy, not marked for removal
-  bool trigger = false;
-  // The node held a script at the latest sync; scripts attached during a dispatch hear the
-  // node's contacts from the next step on.
-  bool hasScripts = false;
-  bool reBegin = false;  // size or centre written since the latest contact phase
-  bool hasMoreScripts = false;  // `moreScripts` is not empty
-  bool enabled = false;         // the collider's enabled flag, kept current as it is written
-  ShapeKind shapeKind = ShapeKind::Box;
-  std::uint32_t order = 0;  // creation sequence
-  int pairCount = 0;
-  std::uint64_t bodyId = 0;  // nearest body (0: none)
-  Collider* collider = nullptr;
-  // The hierarchy version at the latest sync, and the scripts on the node that were not marked
-  // for removal then (none when not live): while the version is still the engine's, no script
-  // came, went or was marked for removal, and the node's activity is as synced. The first
-  // script is kept on this line, the others in `moreScripts`.
-  std::uint64_t syncedVersion = 0;
-  ScriptEntry firstScript{nullptr, nullptr};
-  std::vector<ScriptEntry> moreScripts;
-  Ref<Collider> self;  // of `collider`, for events without a read of the collider
-  // Nearest body at the latest contact phase.
-  std::uint64_t contactBodyId = 0;
-  btVector3 dims{0, 0, 0};  // scaled: half extents, radius, or radius and cylinder height
-  btTransform pose = btTransform::getIdentity();
-
-  std::size_t index = 0;      // position in Impl::colliders
-  std::uint32_t slot = 0;     // index into Impl::hot and Impl::states, stable for its life
-  BodyState* body = nullptr;  // valid during one step only
+  alignas(64) Collider* collider = nullptr;
+  std::uint64_t bodyId = 0;  // nearest body at the latest sync (0: none)
   std::unique_ptr<btCollisionShape> shape;
-  std::uint64_t shapeId = 0;  // unique per built shape
-  bool inContactWorld = false;
-  // Static solid copy in the dynamics world.
-  std::unique_ptr<btCollisionObject> staticObject;
-  bool inDynamicsWorld = false;
-  // What a stand-in needs, read at the latest sync (the derived parts are gone by ~Collider).
-  Vec3 nodePos, nodeScale;
-  Quat nodeRot;
-  Vec3 boxSize;
-  float radius = 0, height = 0;
-  bool reportedBadPose = false;
+  PhysicsWorld::Impl* world = nullptr;
+  std::uint32_t slot = 0;  // index into Impl::hot, Impl::cores and Impl::states, stable for life
   // Waiting in Impl::queue for the next sync (kPoseDirty, kStateDirty bits; 0: not queued).
   unsigned dirty = 0;
   std::size_t queueSlot = 0;
+  std::uint32_t order = 0;  // creation sequence
+  ShapeKind shapeKind = ShapeKind::Box;
+  bool trigger = false;  // at the latest sync
+  bool reportedBadPose = false;
+  bool inContactWorld = false;
+  bool inDynamicsWorld = false;
+  // What a stand-in needs, read at the latest sync (the derived parts are gone by ~Collider).
+  alignas(64) Vec3 nodePos;
+  Vec3 nodeScale;
+  Quat nodeRot;
+  Vec3 boxSize;
+  float radius = 0, height = 0;
+
+  std::vector<ScriptEntry> moreScripts;  // the listed scripts after the core's first
+  std::size_t index = 0;      // position in Impl::colliders
+  BodyState* body = nullptr;  // valid during one step only
+  std::uint64_t shapeId = 0;  // unique per built shape
+  // Static solid copy in the dynamics world.
+  std::unique_ptr<btCollisionObject> staticObject;
   // In Impl::touched: its contact-phase state is refreshed after the next contact phase.
   bool touched = false;
   std::size_t touchedSlot = 0;
-  PhysicsWorld::Impl* world = nullptr;
 
   btCollisionObject& Object() { return *this; }
-
-  // The listed script at position k, or null past the end.
-  const ScriptEntry* ScriptAt(std::size_t k) const {
-    if (!firstScript.script) return nullptr;
-    if (k == 0) return &firstScript;
-    return hasMoreScripts && k - 1 < moreScripts.size() ? &moreScripts[k - 1] : nullptr;
-  }
-
-  void ListScript(Script* script) {
-    if (!firstScript.script)
-      firstScript = {script, Ref<Script>(script)};
-    else
-      moreScripts.push_back({script, Ref<Script>(script)});
-    hasMoreScripts = !moreScripts.empty();
-  }
 };
 
 struct BodyState {
@@ -230,21 +222,22 @@ constexpr unsigned kStateDirty = 2;  // its enabled or trigger flag changed, or 
 
 enum class EventKind { Begin, Continue, End };
 
+// A slot that names no collider.
+constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+
 struct ContactEvent {
   EventKind kind;
   Ref<Collider> a, b;
-  // The sides' states, valid while the hierarchy version is Impl::eventsVersion (null: none
+  // The sides' slots, valid while the hierarchy version is Impl::eventsVersion (kNoSlot: none
   // kept, as for the ends owed for destroyed colliders).
-  ColliderState* sa;
-  ColliderState* sb;
+  std::uint32_t sa, sb;
   bool toA, toB;      // which sides hear it
   bool needA, needB;  // which sides must still be live at the call
 };
 
 // One overlapping pair, kept in a flat array in the order the pairs began.
 struct PairRecord {
-  ColliderState* a;
-  ColliderState* b;
+  std::uint32_t a, b;  // slots
   std::uint64_t key;
   std::uint64_t seq;       // begin order
   std::uint64_t seenStep;  // latest contact phase that found it overlapping
@@ -341,6 +334,14 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<ColliderState>> colliders;  // unordered; `order` sorts
   std::vector<std::unique_ptr<BodyState>> bodies;
+  // Beside `bodies`, index for index: what the body pass reads first. An idle body has no solid
+  // collider and nothing in the simulation, so a kinematic one needs only its component.
+  struct BodyEntry {
+    Rigidbody* rb;
+    BodyState* state;
+    bool idle;
+  };
+  std::vector<BodyEntry> bodyList;
   // The bodies with solid colliders (rebuilt with the solid lists), and the dynamic bodies of
   // the current step (in SyncBodies), in the order of `bodies`.
   std::vector<BodyState*> withSolids, simulated;
@@ -370,8 +371,9 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<SceneBuilder> standIns;
   bool makingStandIn = false;
 
-  // Flat collider data by slot (see ColliderHot); free slots are not live.
+  // Flat collider data by slot (see ColliderHot, ColliderCore); free slots are not live.
   std::vector<ColliderHot> hot;
+  std::vector<ColliderCore> cores;
   std::vector<ColliderState*> states;  // by slot; null when free
   std::vector<std::uint32_t> freeSlots;
   // The live colliders under a body, and the grid of the live static ones: rebuilt after a
@@ -480,20 +482,44 @@ struct PhysicsWorld::Impl {
 
   // A side that went away (disabled, inactive, removed, or lost the body it relied on) hears
   // nothing of its pairs' ends.
-  static bool WentAway(const ColliderState& s);
+  static bool WentAway(const ColliderCore& s);
+
+  ColliderCore& CoreOf(const ColliderState& s) { return cores[s.slot]; }
+
+  // The listed script of a slot's collider at position k, or null past the end.
+  const ScriptEntry* ScriptAt(std::uint32_t slot, std::size_t k) const {
+    const ColliderCore& c = cores[slot];
+    if (!c.firstScript.script) return nullptr;
+    if (k == 0) return &c.firstScript;
+    const auto& more = states[slot]->moreScripts;
+    return c.hasMoreScripts && k - 1 < more.size() ? &more[k - 1] : nullptr;
+  }
+
+  void ListScript(ColliderState& s, Script* script) {
+    ColliderCore& c = CoreOf(s);
+    if (!c.firstScript.script)
+      c.firstScript = {script, Ref<Script>(script)};
+    else
+      s.moreScripts.push_back({script, Ref<Script>(script)});
+    c.hasMoreScripts = !s.moreScripts.empty();
+  }
 
   void Contacts();
 
   // True while neither the hierarchy changed since the events were made nor since the state's
   // latest sync: then its collider, its scripts and its node's activity are as synced.
-  bool Unchanged(const ColliderState* st) const {
-    return engine.HierarchyVersion() == eventsVersion && st && st->syncedVersion == eventsVersion;
+  bool Unchanged(std::uint32_t slot) const {
+    return engine.HierarchyVersion() == eventsVersion && slot != kNoSlot &&
+           cores[slot].syncedVersion == eventsVersion;
   }
 
   // One side of an event, or null when it is gone or (with needLive) no longer live. With an
   // unchanged hierarchy only the collider's enabled flag can have changed since the sync.
-  Collider* Side(const Ref<Collider>& ref, const ColliderState* st, bool needLive) const {
-    if (Unchanged(st)) return !needLive || (st->live && st->enabled) ? st->collider : nullptr;
+  Collider* Side(const Ref<Collider>& ref, std::uint32_t slot, bool needLive) const {
+    if (Unchanged(slot)) {
+      const ColliderCore& c = cores[slot];
+      return !needLive || (c.live && c.enabled) ? c.collider : nullptr;
+    }
     Collider* c = ref.Get();
     return c && (!needLive || IsLive(c)) ? c : nullptr;
   }
