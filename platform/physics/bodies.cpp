@@ -73,15 +73,18 @@ void PhysicsWorld::Impl::SyncBodies() {
   // The components are asked for a few bodies ahead: they are spread over the heap.
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < bodyList.size(); ++i) {
-    if (i + kAhead < bodyList.size()) Prefetch(bodyList[i + kAhead].rb);
+    if (i + kAhead < bodyList.size()) Prefetch(&bodyList[i + kAhead].rb->isKinematic_);
     BodyEntry& entry = bodyList[i];
     Rigidbody& rb = *entry.rb;
+    if (entry.clean && rb.IsKinematic()) continue;
+    entry.clean = false;
     if (rb.IsKinematic()) {
       // Nothing of the step's simulation concerns it: what Simulate clears is cleared here.
       rb.velocityWritten_ = false;
       rb.pendingForce_ = Vec3{};
       if (entry.idle) {
         rb.velocity_ = Vec3{};
+        entry.clean = true;
         continue;
       }
     } else {

@@ -137,7 +137,6 @@ class CellGrid {
   std::int32_t cx0_ = 0, cx1_ = -1, cz0_ = 0, cz1_ = -1;
   std::vector<std::uint32_t> starts_;  // bucket -> first entry; one more than the buckets
   std::vector<Entry> entries_;         // by bucket
-  std::vector<Entry> scratch_;         // entries before they are sorted into buckets
   std::vector<GridItem> big_;
   Aabb bounds_;
 };

@@ -65,7 +65,7 @@ void PhysicsWorld::Impl::MatchFound() {
       pairs[at].seenStep = stepIndex;
       continue;
     }
-    freshPairs.push_back({f.a, f.b, f.key, 0, stepIndex, false});
+    freshPairs.push_back({f.a, f.b, f.key, stepIndex, false});
     ++cores[f.a].pairCount;
     ++cores[f.b].pairCount;
   }
@@ -132,8 +132,7 @@ void PhysicsWorld::Impl::Contacts() {
   std::sort(freshPairs.begin(), freshPairs.end(),
             [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
   for (std::vector<PairRecord>* begun : {&freshPairs, &reBegun})
-    for (PairRecord p : *begun) {
-      p.seq = nextSeq++;
+    for (const PairRecord& p : *begun) {
       const ColliderCore& a = cores[p.a];
       const ColliderCore& b = cores[p.b];
       if (a.hasScripts || b.hasScripts) {

@@ -72,10 +72,11 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   if (body.state_) return;
   auto b = std::make_unique<BodyState>();
   b->rb = &body;
+  b->world = impl_.get();
   b->id = body.ObjectId();
   b->index = impl_->bodies.size();
   body.state_ = b.get();
-  impl_->bodyList.push_back({&body, b.get(), false});
+  impl_->bodyList.push_back({&body, b.get(), false, false});
   impl_->bodies.push_back(std::move(b));
   // The nearest body of colliders below changes.
   impl_->fullSyncOwed = true;
@@ -116,6 +117,10 @@ void PhysicsWorld::StateChanged(Collider& collider) {
 
 void PhysicsWorld::PoseChanged(Collider& collider) {
   if (ColliderState* s = collider.state_) s->world->Queue(*s, kPoseDirty);
+}
+
+void PhysicsWorld::BodyWritten(Rigidbody& body) {
+  if (BodyState* b = body.state_) b->world->bodyList[b->index].clean = false;
 }
 
 void PhysicsWorld::OnPhysicsStep(float step) {

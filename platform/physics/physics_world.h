@@ -51,6 +51,8 @@ class PhysicsWorld final : public EngineModule {
   static void StateChanged(Collider& collider);
   // The world pose of the collider's node changed: its pose is read again at the next sync.
   static void PoseChanged(Collider& collider);
+  // The body's velocity or pending force was written: it is read in full at the next step.
+  static void BodyWritten(Rigidbody& body);
 
   // Queries (see physics.h).
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, unsigned layerMask);

@@ -161,6 +161,7 @@ struct ColliderState final : btCollisionObject {
 
 struct BodyState {
   Rigidbody* rb = nullptr;
+  PhysicsWorld::Impl* world = nullptr;
   std::uint64_t id = 0;
   std::size_t index = 0;  // slot in Impl::bodies
   std::unique_ptr<btCompoundShape> compound;
@@ -239,9 +240,10 @@ struct ContactEvent {
 struct PairRecord {
   std::uint32_t a, b;  // slots
   std::uint64_t key;
-  std::uint64_t seq;       // begin order
-  std::uint64_t seenStep;  // latest contact phase that found it overlapping
-  bool dropped;            // ended outside a contact phase; gone at the next one
+  // Latest contact phase that found it overlapping: this one or the one before, as every pair
+  // is looked at in each phase, so the count wrapping around never matters.
+  std::uint32_t seenStep;
+  bool dropped;  // ended outside a contact phase; gone at the next one
 };
 
 // Pair key -> position in the pair array: open addressing with linear probing, rebuilt after
@@ -335,11 +337,14 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderState>> colliders;  // unordered; `order` sorts
   std::vector<std::unique_ptr<BodyState>> bodies;
   // Beside `bodies`, index for index: what the body pass reads first. An idle body has no solid
-  // collider and nothing in the simulation, so a kinematic one needs only its component.
+  // collider and nothing in the simulation, so a kinematic one needs only its component; a
+  // clean one is idle and was kinematic with nothing written at the latest step, so while it
+  // stays kinematic (its velocity and force setters refuse it then) nothing is to be done.
   struct BodyEntry {
     Rigidbody* rb;
     BodyState* state;
     bool idle;
+    bool clean;
   };
   std::vector<BodyEntry> bodyList;
   // The bodies with solid colliders (rebuilt with the solid lists), and the dynamic bodies of
@@ -357,8 +362,7 @@ struct PhysicsWorld::Impl {
   bool solidsChanged = true;  // the bodies' solid lists need a rebuild
   std::uint32_t nextOrder = 1;
   std::uint64_t nextShapeId = 1;
-  std::uint64_t nextSeq = 1;
-  std::uint64_t stepIndex = 0;
+  std::uint32_t stepIndex = 0;
   std::vector<PairRecord> pairs;  // in begin order
   PairIndex pairIndex;            // of `pairs`
   // Buffers of the contact phase, reused from step to step.

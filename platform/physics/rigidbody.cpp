@@ -26,11 +26,13 @@ void Rigidbody::SetVelocity(Vec3 velocity) {
   if (isKinematic_) return;
   velocity_ = velocity;
   velocityWritten_ = true;
+  PhysicsWorld::BodyWritten(*this);
 }
 
 void Rigidbody::AddForce(Vec3 force) {
   if (isKinematic_) return;
   pendingForce_ = pendingForce_ + force;
+  PhysicsWorld::BodyWritten(*this);
 }
 
 void Rigidbody::AddExplosionForce(float force, Vec3 centre, float radius) {

@@ -17,11 +17,11 @@ bool Component::MarkedForRemoval() const { return removed_ || node_->MarkedForRe
 void Component::WantPositionFilter() {
   if (filtersPosition_) return;
   filtersPosition_ = true;
-  ++node_->positionFilters_;
+  node_->hasPositionFilters_ = true;
 }
 
 void Component::WantPoseChanges() {
   if (listensToPose_) return;
   listensToPose_ = true;
-  ++node_->poseListeners_;
+  node_->hasPoseListeners_ = true;
 }

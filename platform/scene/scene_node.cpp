@@ -115,7 +115,7 @@ void SceneNode::HierarchyChanged() { ++engine_->hierarchyVersion_; }
 
 void SceneNode::PoseChanged() {
   ++poseVersion_;
-  if (poseListeners_ > 0)
+  if (hasPoseListeners_)
     for (const auto& c : components_)
       if (c->listensToPose_ && !c->removed_) c->OnPoseChanged();
   for (const auto& child : children_) child->PoseChanged();
@@ -134,7 +134,7 @@ bool SceneNode::SurvivesSceneLoads() const {
 }
 
 void SceneNode::SetLocalPosition(Vec3 p) {
-  if (positionFilters_ == 0) {
+  if (!hasPositionFilters_) {
     localPosition_ = p;
     PoseChanged();
     return;
@@ -154,7 +154,7 @@ void SceneNode::SetPosition(Vec3 p) { WriteWorldPosition(p, true); }
 void SceneNode::SetPositionUnfiltered(Vec3 p) { WriteWorldPosition(p, false); }
 
 void SceneNode::WriteWorldPosition(Vec3 p, bool filtered) {
-  if (filtered && positionFilters_ > 0) {
+  if (filtered && hasPositionFilters_) {
     const Vec3 from = Position();
     for (const auto& c : components_)
       if (c->filtersPosition_ && !c->removed_) c->FilterPositionWrite(from, p);

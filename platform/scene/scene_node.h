@@ -176,14 +176,9 @@ class SceneNode final : public Object {
   void RefreshActiveInHierarchy(std::vector<SceneNode*>* becameActive,
                                 std::vector<SceneNode*>* becameInactive);
 
-  Engine* engine_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
-  HideFlags hideFlags_ = HideFlags::None;
+  // The pose and what every pose read or activity test needs, together on one cache line:
+  // engine systems read them for many nodes per frame.
   SceneNode* parent_ = nullptr;
-  std::vector<std::unique_ptr<SceneNode>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
@@ -192,9 +187,16 @@ class SceneNode final : public Object {
   bool removed_ = false;
   bool surviveLoads_ = false;
   bool inScene_ = false;  // under a scene root (false while a loader builds it)
-  int positionFilters_ = 0;
-  int poseListeners_ = 0;
+  bool hasPoseListeners_ = false;    // a component on the node asked for pose changes
+  bool hasPositionFilters_ = false;  // a component on the node filters position writes
   std::uint64_t poseVersion_ = 0;
+  Engine* engine_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  HideFlags hideFlags_ = HideFlags::None;
+  std::vector<std::unique_ptr<SceneNode>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
 };
 
 // Writes one error naming `where` when the reference is empty; returns the object or nullptr.

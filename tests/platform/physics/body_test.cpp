@@ -166,6 +166,28 @@ TEST_F(Bodies, AVelocitySurvivesGainingASolidColliderAndKinematicStopsTheBody) {
   EXPECT_EQ(body.Velocity(), Vec3{});
 }
 
+// A kinematic body that has rested for a while is skipped by the body pass; one that turns
+// dynamic, takes a velocity or force and turns back before the next step is cleared all the
+// same.
+TEST_F(Bodies, ASettledKinematicBodyWrittenBetweenStepsIsStillCleared) {
+  SceneNode& piece = Node("Piece", {0, 5, 0});
+  Sphere(piece, 0.5f, /*trigger=*/true);
+  Rigidbody& body = Body(piece, true);
+  Steps(3);
+  body.SetKinematic(false);
+  body.SetVelocity({1, 2, 3});
+  body.AddForce({0, 50, 0});
+  body.SetKinematic(true);
+  Step();
+  EXPECT_EQ(body.Velocity(), Vec3{});
+  EXPECT_EQ(body.PendingForce(), Vec3{});
+  EXPECT_EQ(piece.Position(), (Vec3{0, 5, 0}));
+  // Dynamic again, it falls from rest.
+  body.SetKinematic(false);
+  Step();
+  EXPECT_NEAR(body.Velocity().y, -9.81f * 0.02f, 1e-4f);
+}
+
 // Explosion force on a body at distance d from the centre, radius 4, strength 100.
 struct ExplosionCase {
   const char* name;
