@@ -32,7 +32,7 @@ void PhysicsWorld::Impl::SyncBodyShape(BodyState& b, const btTransform& pose) {
   Rigidbody& rb = *b.rb;
   std::vector<std::pair<std::uint64_t, btTransform>> children;
   const btTransform inv = pose.inverse();
-  for (ColliderState* s : b.solids) children.emplace_back(s->shapeId, inv * hot[s->slot].pose);
+  for (ColliderState* s : b.solids) children.emplace_back(s->shapeId, inv * PoseOf(s->slot));
   bool same =
       b.body && children.size() == b.children.size() && b.kinematicInWorld == rb.IsKinematic();
   for (std::size_t i = 0; same && i < children.size(); ++i)
@@ -160,7 +160,7 @@ void PhysicsWorld::Impl::PushOutOfSolids() {
       btVector3 total(0, 0, 0);
       for (ColliderState* s : b.solids) {
         Deepest cb;
-        s->Object().setWorldTransform(hot[s->slot].pose);
+        s->Object().setWorldTransform(PoseOf(s->slot));
         cb.self = &s->Object();
         cb.m_collisionFilterGroup = kQueryGroup;
         cb.m_collisionFilterMask = kStaticGroup;
@@ -170,8 +170,8 @@ void PhysicsWorld::Impl::PushOutOfSolids() {
       if (total.length2() < 1e-12f) break;
       node.SetPositionUnfiltered(node.Position() + FromBt(total));
       for (ColliderState* s : b.solids) {
-        hot[s->slot].pose = ColliderPose(*s->collider);
-        s->Object().setWorldTransform(hot[s->slot].pose);
+        PlaceFromNode(s->slot, *s->collider);
+        s->Object().setWorldTransform(PoseOf(s->slot));
         UpdateHot(*s);
       }
     }

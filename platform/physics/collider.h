@@ -14,7 +14,7 @@ namespace physics_detail {
 struct ColliderState;
 }
 
-enum class ShapeKind { Box, Sphere, Capsule };
+enum class ShapeKind : unsigned char { Box, Sphere, Capsule };
 
 class Collider : public Component {
  public:

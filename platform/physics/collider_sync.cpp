@@ -39,10 +39,10 @@ bool PhysicsWorld::Impl::UpdateShape(ColliderState& s) {
       break;
     }
   }
-  btVector3& held = hot[s.slot].dims;
-  if (s.shape && s.shapeKind == c.Kind() && dims == held) return false;
+  Vec3& held = hot[s.slot].dims;
+  if (s.shape && s.shapeKind == c.Kind() && FromBt(dims) == held) return false;
   s.shapeKind = c.Kind();
-  held = dims;
+  held = FromBt(dims);
   s.shapeId = nextShapeId++;
   switch (c.Kind()) {
     case ShapeKind::Box: {
@@ -61,9 +61,10 @@ bool PhysicsWorld::Impl::UpdateShape(ColliderState& s) {
   return true;
 }
 
-btTransform PhysicsWorld::Impl::ColliderPose(const Collider& c) const {
+void PhysicsWorld::Impl::PlaceFromNode(std::uint32_t slot, const Collider& c) {
   const SceneNode& n = c.Node();
-  return btTransform(ToBt(n.Rotation()), ToBt(n.TransformPoint(c.Center())));
+  rotations[slot] = n.Rotation();
+  hot[slot].origin = n.TransformPoint(c.Center());
 }
 
 void PhysicsWorld::Impl::Queue(ColliderState& s, unsigned why) {
@@ -83,13 +84,13 @@ void PhysicsWorld::Impl::Touch(ColliderState& s) {
 
 btCollisionObject& PhysicsWorld::Impl::Placed(std::uint32_t slot) {
   btCollisionObject& o = states[slot]->Object();
-  o.setWorldTransform(hot[slot].pose);
+  o.setWorldTransform(PoseOf(slot));
   return o;
 }
 
 void PhysicsWorld::Impl::UpdateHot(const ColliderState& s) {
   ColliderHot& h = hot[s.slot];
-  h.box = WorldBox(s.shapeKind, h.dims, h.pose);
+  h.box = WorldBox(s.shapeKind, ToBt(h.dims), PoseOf(s.slot));
   h.bodyId = s.bodyId;
   h.order = s.order;
   h.kind = s.shapeKind;
@@ -183,25 +184,25 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s) {
     return;
   }
   s.reportedBadPose = false;
-  const btTransform pose(ToBt(s.nodeRot), ToBt(centre));
-  // Compared as matrices: cheaper than as quaternions, and equal rotations give equal ones.
-  btTransform& held = hot[s.slot].pose;
-  const bool moved =
-      !(pose.getOrigin() == held.getOrigin() && pose.getBasis() == held.getBasis());
+  ColliderHot& held = hot[s.slot];
+  Quat& heldRotation = rotations[s.slot];
+  const bool moved = !(centre == held.origin && s.nodeRot == heldRotation);
+  if (moved) {
+    held.origin = centre;
+    heldRotation = s.nodeRot;
+  }
+  const btTransform pose = PoseOf(s.slot);
   // Bullet's copy of the pose is written before each use (Placed), except for the static
   // solids in its broadphase.
   const bool staticSolid = !hasBody && !c.IsTrigger();
-  if (moved) {
-    held = pose;
-    if (staticSolid) s.Object().setWorldTransform(pose);
-  }
+  if (moved && staticSolid) s.Object().setWorldTransform(pose);
   if (reshaped) {
     if (s.inContactWorld) contactWorld->removeCollisionObject(&s.Object());
     s.inContactWorld = false;
     s.Object().setCollisionShape(s.shape.get());
   }
   if (staticSolid && !s.inContactWorld) {
-    s.Object().setWorldTransform(held);
+    s.Object().setWorldTransform(pose);
     contactWorld->addCollisionObject(&s.Object(), kStaticGroup, kStaticMask);
     s.inContactWorld = true;
   } else if (staticSolid && moved) {

@@ -14,26 +14,25 @@ bool PhysicsWorld::Impl::Overlaps(std::uint32_t sa, std::uint32_t sb) {
   const ColliderHot& b = hot[sb];
   if (a.kind != ShapeKind::Sphere && b.kind == ShapeKind::Sphere) return Overlaps(sb, sa);
   if (a.kind == ShapeKind::Sphere) {
-    const btVector3& c = a.pose.getOrigin();
-    const btScalar r = a.dims.x();
+    const btVector3 c = ToBt(a.origin);
+    const btScalar r = a.dims.x;
     switch (b.kind) {
       case ShapeKind::Sphere: {
-        const btScalar reach = r + b.dims.x();
-        return (c - b.pose.getOrigin()).length2() <= reach * reach;
+        const btScalar reach = r + b.dims.x;
+        return (c - ToBt(b.origin)).length2() <= reach * reach;
       }
       case ShapeKind::Box: {
-        const btVector3 local = b.pose.invXform(c);
-        const btVector3& h = b.dims;
-        const btVector3 nearest(btClamped(local.x(), -h.x(), h.x()),
-                                btClamped(local.y(), -h.y(), h.y()),
-                                btClamped(local.z(), -h.z(), h.z()));
+        const btVector3 local = PoseOf(sb).invXform(c);
+        const Vec3& h = b.dims;
+        const btVector3 nearest(btClamped(local.x(), -h.x, h.x), btClamped(local.y(), -h.y, h.y),
+                                btClamped(local.z(), -h.z, h.z));
         return (local - nearest).length2() <= r * r;
       }
       case ShapeKind::Capsule: {
-        const btVector3 local = b.pose.invXform(c);
-        const btScalar half = b.dims.y() * 0.5f;
+        const btVector3 local = PoseOf(sb).invXform(c);
+        const btScalar half = b.dims.y * 0.5f;
         const btVector3 nearest(0, btClamped(local.y(), -half, half), 0);
-        const btScalar reach = r + b.dims.x();
+        const btScalar reach = r + b.dims.x;
         return (local - nearest).length2() <= reach * reach;
       }
     }

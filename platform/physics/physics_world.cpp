@@ -28,12 +28,14 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (w.freeSlots.empty()) {
     s->slot = static_cast<std::uint32_t>(w.hot.size());
     w.hot.emplace_back();
+    w.rotations.emplace_back();
     w.cores.emplace_back();
     w.states.push_back(s.get());
   } else {
     s->slot = w.freeSlots.back();
     w.freeSlots.pop_back();
     w.hot[s->slot] = ColliderHot{};
+    w.rotations[s->slot] = Quat{};
     w.cores[s->slot] = ColliderCore{};
     w.states[s->slot] = s.get();
   }

@@ -176,18 +176,20 @@ struct BodyState {
   btTransform writtenPose = btTransform::getIdentity();
 };
 
-// What the contact phase and the queries read of a collider, in a flat array by slot; a copy of
-// its state at the latest sync.
-struct ColliderHot {
-  btTransform pose = btTransform::getIdentity();
-  btVector3 dims{0, 0, 0};
-  Aabb box;                  // world box, widened by kBoxPad
+// What the contact phase and the queries read of a collider, in a flat array by slot, one cache
+// line each: a copy of its state at the latest sync. Its rotation, which boxes and capsules need
+// and spheres do not, lies in Impl::rotations; PoseOf puts the two together.
+struct alignas(64) ColliderHot {
+  Vec3 origin;  // world position of the shape's centre
+  Vec3 dims;    // scaled: half extents, radius, or radius and cylinder height
+  Aabb box;     // world box, widened by kBoxPad
   std::uint64_t bodyId = 0;  // nearest body (0: none)
   std::uint32_t order = 0;
   ShapeKind kind = ShapeKind::Box;
   bool live = false;
   bool trigger = false;
 };
+static_assert(sizeof(ColliderHot) == 64);
 
 // World box of a shape (dims as in ColliderState) at a pose, widened by kBoxPad.
 inline Aabb WorldBox(ShapeKind kind, const btVector3& dims, const btTransform& pose) {
@@ -377,6 +379,7 @@ struct PhysicsWorld::Impl {
 
   // Flat collider data by slot (see ColliderHot, ColliderCore); free slots are not live.
   std::vector<ColliderHot> hot;
+  std::vector<Quat> rotations;
   std::vector<ColliderCore> cores;
   std::vector<ColliderState*> states;  // by slot; null when free
   std::vector<std::uint32_t> freeSlots;
@@ -405,7 +408,13 @@ struct PhysicsWorld::Impl {
   // Rebuilds the Bullet shape when the scaled dimensions changed; true when it did.
   bool UpdateShape(ColliderState& s);
 
-  btTransform ColliderPose(const Collider& c) const;
+  // The synced pose of a slot's collider.
+  btTransform PoseOf(std::uint32_t slot) const {
+    return btTransform(ToBt(rotations[slot]), ToBt(hot[slot].origin));
+  }
+
+  // Sets a slot's synced pose from its collider's node.
+  void PlaceFromNode(std::uint32_t slot, const Collider& c);
 
   void Queue(ColliderState& s, unsigned why);
 
