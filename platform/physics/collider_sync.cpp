@@ -69,7 +69,7 @@ void PhysicsWorld::Impl::PlaceFromNode(std::uint32_t slot, const Collider& c) {
 
 void PhysicsWorld::Impl::Queue(ColliderState& s, unsigned why) {
   if (s.dirty == 0) {
-    s.queueSlot = queue.size();
+    s.queueSlot = static_cast<std::uint32_t>(queue.size());
     queue.push_back(&s);
   }
   s.dirty |= why;
@@ -90,11 +90,13 @@ btCollisionObject& PhysicsWorld::Impl::Placed(std::uint32_t slot) {
 
 void PhysicsWorld::Impl::UpdateHot(const ColliderState& s) {
   ColliderHot& h = hot[s.slot];
-  h.box = WorldBox(s.shapeKind, ToBt(h.dims), PoseOf(s.slot));
+  const Quat& rotation = rotations[s.slot];
+  h.box = WorldBox(s.shapeKind, ToBt(h.dims), ToBt(h.origin),
+                   [&] { return btMatrix3x3(ToBt(rotation)); });
   h.bodyId = s.bodyId;
   h.order = s.order;
   h.kind = s.shapeKind;
-  h.live = cores[s.slot].live;
+  h.live = true;  // called for live colliders only
   h.trigger = s.trigger;
 }
 
@@ -146,7 +148,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& s) {
   s.body = rb ? rb->state_ : nullptr;
   Touch(s);
   if (core.live) {
-    SyncPose(s);
+    SyncPose(s, true);
   } else {
     DetachCollider(s);
     hot[s.slot].live = false;
@@ -157,21 +159,27 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& s) {
   }
 }
 
-void PhysicsWorld::Impl::SyncPose(ColliderState& s) {
-  const Collider& c = *s.collider;
+void PhysicsWorld::Impl::SyncPose(ColliderState& s, bool readShape) {
   const bool hasBody = s.bodyId != 0;
-  const SceneNode& node = c.Node();
+  const SceneNode& node = *s.node;
+  const Vec3 scale = node.LossyScale();
+  readShape = readShape || !s.shape || !(scale == s.nodeScale);
   s.nodePos = node.Position();
   s.nodeRot = node.Rotation();
-  s.nodeScale = node.LossyScale();
-  const bool reshaped = UpdateShape(s);
-  if (c.Kind() == ShapeKind::Box) s.boxSize = static_cast<const BoxCollider&>(c).Size();
-  if (c.Kind() == ShapeKind::Sphere) s.radius = static_cast<const SphereCollider&>(c).Radius();
-  if (c.Kind() == ShapeKind::Capsule) {
-    s.radius = static_cast<const CapsuleCollider&>(c).Radius();
-    s.height = static_cast<const CapsuleCollider&>(c).Height();
+  s.nodeScale = scale;
+  bool reshaped = false;
+  if (readShape) {
+    const Collider& c = *s.collider;
+    reshaped = UpdateShape(s);
+    s.center = c.Center();
+    if (c.Kind() == ShapeKind::Box) s.boxSize = static_cast<const BoxCollider&>(c).Size();
+    if (c.Kind() == ShapeKind::Sphere) s.radius = static_cast<const SphereCollider&>(c).Radius();
+    if (c.Kind() == ShapeKind::Capsule) {
+      s.radius = static_cast<const CapsuleCollider&>(c).Radius();
+      s.height = static_cast<const CapsuleCollider&>(c).Height();
+    }
   }
-  const Vec3 centre = c.Center() == Vec3{} ? s.nodePos : node.TransformPoint(c.Center());
+  const Vec3 centre = s.center == Vec3{} ? s.nodePos : node.TransformPoint(s.center);
   if (!Finite(centre) || !std::isfinite(s.nodeRot.x + s.nodeRot.y + s.nodeRot.z + s.nodeRot.w)) {
     if (!s.reportedBadPose)
       Log::Error("Collider on \"" + node.Name() + "\" has a non-finite pose: left out of physics");
@@ -191,18 +199,17 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s) {
     held.origin = centre;
     heldRotation = s.nodeRot;
   }
-  const btTransform pose = PoseOf(s.slot);
   // Bullet's copy of the pose is written before each use (Placed), except for the static
   // solids in its broadphase.
-  const bool staticSolid = !hasBody && !c.IsTrigger();
-  if (moved && staticSolid) s.Object().setWorldTransform(pose);
+  const bool staticSolid = !hasBody && !s.trigger;
+  if (moved && staticSolid) s.Object().setWorldTransform(PoseOf(s.slot));
   if (reshaped) {
     if (s.inContactWorld) contactWorld->removeCollisionObject(&s.Object());
     s.inContactWorld = false;
     s.Object().setCollisionShape(s.shape.get());
   }
   if (staticSolid && !s.inContactWorld) {
-    s.Object().setWorldTransform(pose);
+    s.Object().setWorldTransform(PoseOf(s.slot));
     contactWorld->addCollisionObject(&s.Object(), kStaticGroup, kStaticMask);
     s.inContactWorld = true;
   } else if (staticSolid && moved) {
@@ -222,7 +229,7 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s) {
     }
     if (!s.inDynamicsWorld) {
       s.staticObject->setCollisionShape(s.shape.get());
-      s.staticObject->setWorldTransform(pose);
+      s.staticObject->setWorldTransform(PoseOf(s.slot));
       dynWorld->addCollisionObject(s.staticObject.get(), btBroadphaseProxy::StaticFilter,
                                    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^
                                        btBroadphaseProxy::KinematicFilter);
@@ -235,15 +242,26 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s) {
 }
 
 void PhysicsWorld::Impl::SyncQueued() {
-  // Syncing writes no pose, so the queue does not grow while it is worked through.
-  for (ColliderState* s : queue) {
+  // Syncing writes no pose, so the queue does not grow while it is worked through. The states
+  // are asked for well ahead, then what they lead to (their flat slot, collider and snapshot):
+  // all of it is spread over the heap.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    if (i + kAhead < queue.size() && queue[i + kAhead]) Prefetch(queue[i + kAhead]);
+    if (i + kAhead / 2 < queue.size() && queue[i + kAhead / 2]) {
+      const ColliderState& next = *queue[i + kAhead / 2];
+      Prefetch(&hot[next.slot]);
+      Prefetch(next.node);
+      Prefetch(&next.nodePos);
+    }
+    ColliderState* s = queue[i];
     if (!s) continue;
     const unsigned why = s->dirty;
     s->dirty = 0;
     if ((why & kStateDirty) || s->reportedBadPose)
       SyncCollider(*s);
-    else if (CoreOf(*s).live)
-      SyncPose(*s);
+    else if (hot[s->slot].live)  // the core's flag, copied at each sync
+      SyncPose(*s, (why & kShapeDirty) != 0);
   }
   queue.clear();
 }

@@ -19,6 +19,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
   if (impl_->makingStandIn || collider.state_) return;
   auto s = std::make_unique<ColliderState>();
   s->collider = &collider;
+  s->node = &collider.Node();
   s->world = impl_.get();
   s->order = impl_->nextOrder++;
   s->index = impl_->colliders.size();
@@ -107,7 +108,7 @@ void PhysicsWorld::ShapeWritten(Collider& collider) {
   if (!s) return;
   s->world->CoreOf(*s).reBegin = true;
   s->world->Touch(*s);
-  s->world->Queue(*s, kPoseDirty);
+  s->world->Queue(*s, kPoseDirty | kShapeDirty);
 }
 
 void PhysicsWorld::StateChanged(Collider& collider) {

@@ -126,26 +126,33 @@ struct ColliderState final : btCollisionObject {
   static void operator delete(void* p) { btAlignedFree(p); }
 
   alignas(64) Collider* collider = nullptr;
-  std::uint64_t bodyId = 0;  // nearest body at the latest sync (0: none)
+  const SceneNode* node = nullptr;  // the collider's node, for reads without the collider
+  std::uint64_t bodyId = 0;         // nearest body at the latest sync (0: none)
   std::unique_ptr<btCollisionShape> shape;
   PhysicsWorld::Impl* world = nullptr;
   std::uint32_t slot = 0;  // index into Impl::hot, Impl::cores and Impl::states, stable for life
-  // Waiting in Impl::queue for the next sync (kPoseDirty, kStateDirty bits; 0: not queued).
+  // Waiting in Impl::queue for the next sync (kPoseDirty, kShapeDirty, kStateDirty bits; 0: not
+  // queued).
   unsigned dirty = 0;
-  std::size_t queueSlot = 0;
+  std::uint32_t queueSlot = 0;
   std::uint32_t order = 0;  // creation sequence
   ShapeKind shapeKind = ShapeKind::Box;
   bool trigger = false;  // at the latest sync
   bool reportedBadPose = false;
   bool inContactWorld = false;
   bool inDynamicsWorld = false;
-  // What a stand-in needs, read at the latest sync (the derived parts are gone by ~Collider).
+  // Read from the node and the collider at the latest sync. The collider's shape fields change
+  // through its setters only (which queue kShapeDirty) once it was first synced, so a pose sync
+  // at an unchanged scale needs nothing of the collider.
   alignas(64) Vec3 nodePos;
   Vec3 nodeScale;
   Quat nodeRot;
+  Vec3 center;
+
+  // What a stand-in needs besides the node's pose: the shape's own fields at the latest read
+  // (the derived parts are gone by ~Collider).
   Vec3 boxSize;
   float radius = 0, height = 0;
-
   std::vector<ScriptEntry> moreScripts;  // the listed scripts after the core's first
   std::size_t index = 0;      // position in Impl::colliders
   BodyState* body = nullptr;  // valid during one step only
@@ -191,26 +198,26 @@ struct alignas(64) ColliderHot {
 };
 static_assert(sizeof(ColliderHot) == 64);
 
-// World box of a shape (dims as in ColliderState) at a pose, widened by kBoxPad.
-inline Aabb WorldBox(ShapeKind kind, const btVector3& dims, const btTransform& pose) {
-  const btMatrix3x3& r = pose.getBasis();
+// World box of a shape (dims as in ColliderHot) at a position and rotation, widened by kBoxPad.
+// `basis` gives the rotation matrix; a sphere never asks for it.
+template <class Basis>
+Aabb WorldBox(ShapeKind kind, const btVector3& dims, const btVector3& c, Basis&& basis) {
   btVector3 ext;
   switch (kind) {
     case ShapeKind::Box:
-      ext = r.absolute() * dims;
+      ext = basis().absolute() * dims;
       break;
     case ShapeKind::Sphere:
       ext = btVector3(dims.x(), dims.x(), dims.x());
       break;
     case ShapeKind::Capsule: {
       const btScalar half = dims.y() * 0.5f;
-      const btVector3 axis = r.getColumn(1).absolute() * half;
+      const btVector3 axis = basis().getColumn(1).absolute() * half;
       ext = axis + btVector3(dims.x(), dims.x(), dims.x());
       break;
     }
   }
   ext += btVector3(kBoxPad, kBoxPad, kBoxPad);
-  const btVector3& c = pose.getOrigin();
   Aabb box;
   for (int a = 0; a < 3; ++a) {
     box.lo[a] = c[a] - ext[a];
@@ -220,8 +227,9 @@ inline Aabb WorldBox(ShapeKind kind, const btVector3& dims, const btTransform& p
 }
 
 // Why a collider waits for the next sync.
-constexpr unsigned kPoseDirty = 1;   // its node's world pose, its size or centre changed
+constexpr unsigned kPoseDirty = 1;   // its node's world pose changed
 constexpr unsigned kStateDirty = 2;  // its enabled or trigger flag changed, or it is new
+constexpr unsigned kShapeDirty = 4;  // its size or centre was written
 
 enum class EventKind { Begin, Continue, End };
 
@@ -432,8 +440,9 @@ struct PhysicsWorld::Impl {
   // Brings one collider's objects in line with its node and components.
   void SyncCollider(ColliderState& s);
 
-  // Brings a live collider's shape and objects in line with its node's pose and scale.
-  void SyncPose(ColliderState& s);
+  // Brings a live collider's shape and objects in line with its node's pose and scale; the
+  // collider's own fields are read when `readShape` or the scale changed.
+  void SyncPose(ColliderState& s, bool readShape);
 
   // Reads the queued colliders: their pose, or everything for those whose flags changed.
   void SyncQueued();

@@ -17,7 +17,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
   probe.setCollisionShape(&sphere);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   const Aabb box =
-      WorldBox(ShapeKind::Sphere, btVector3(sphere.getRadius(), 0, 0), probe.getWorldTransform());
+      WorldBox(ShapeKind::Sphere, btVector3(sphere.getRadius(), 0, 0),
+               probe.getWorldTransform().getOrigin(), [] { return btMatrix3x3::getIdentity(); });
   w.candidates.clear();
   auto consider = [&](std::uint32_t slot) {
     const ColliderHot& h = w.hot[slot];
