@@ -164,8 +164,8 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s, bool readShape) {
   const SceneNode& node = *s.node;
   const Vec3 scale = node.LossyScale();
   readShape = readShape || !s.shape || !(scale == s.nodeScale);
-  s.nodePos = node.Position();
-  s.nodeRot = node.Rotation();
+  const Vec3 nodePos = node.Position();
+  const Quat nodeRot = node.Rotation();
   s.nodeScale = scale;
   bool reshaped = false;
   if (readShape) {
@@ -179,8 +179,8 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s, bool readShape) {
       s.height = static_cast<const CapsuleCollider&>(c).Height();
     }
   }
-  const Vec3 centre = s.center == Vec3{} ? s.nodePos : node.TransformPoint(s.center);
-  if (!Finite(centre) || !std::isfinite(s.nodeRot.x + s.nodeRot.y + s.nodeRot.z + s.nodeRot.w)) {
+  const Vec3 centre = s.center == Vec3{} ? nodePos : node.TransformPoint(s.center);
+  if (!Finite(centre) || !std::isfinite(nodeRot.x + nodeRot.y + nodeRot.z + nodeRot.w)) {
     if (!s.reportedBadPose)
       Log::Error("Collider on \"" + node.Name() + "\" has a non-finite pose: left out of physics");
     s.reportedBadPose = true;
@@ -194,10 +194,10 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s, bool readShape) {
   s.reportedBadPose = false;
   ColliderHot& held = hot[s.slot];
   Quat& heldRotation = rotations[s.slot];
-  const bool moved = !(centre == held.origin && s.nodeRot == heldRotation);
+  const bool moved = !(centre == held.origin && nodeRot == heldRotation);
   if (moved) {
     held.origin = centre;
-    heldRotation = s.nodeRot;
+    heldRotation = nodeRot;
   }
   // Bullet's copy of the pose is written before each use (Placed), except for the static
   // solids in its broadphase.
@@ -243,8 +243,8 @@ void PhysicsWorld::Impl::SyncPose(ColliderState& s, bool readShape) {
 
 void PhysicsWorld::Impl::SyncQueued() {
   // Syncing writes no pose, so the queue does not grow while it is worked through. The states
-  // are asked for well ahead, then what they lead to (their flat slot, collider and snapshot):
-  // all of it is spread over the heap.
+  // are asked for well ahead, then what they lead to (their flat slot and node): all of it is
+  // spread over the heap.
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < queue.size(); ++i) {
     if (i + kAhead < queue.size() && queue[i + kAhead]) Prefetch(queue[i + kAhead]);
@@ -252,7 +252,6 @@ void PhysicsWorld::Impl::SyncQueued() {
       const ColliderState& next = *queue[i + kAhead / 2];
       Prefetch(&hot[next.slot]);
       Prefetch(next.node);
-      Prefetch(&next.nodePos);
     }
     ColliderState* s = queue[i];
     if (!s) continue;

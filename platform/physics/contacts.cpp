@@ -234,8 +234,12 @@ Collider* PhysicsWorld::Impl::MakeStandIn(const ColliderState& s) {
   SceneNode& n = standIns->AddNode(from.Name());
   n.SetTag(from.Tag());
   n.SetLayer(from.Layer());
-  n.SetPosition(s.nodePos);
-  n.SetRotation(s.nodeRot);
+  // The node's pose at the latest sync, from the shape's synced pose: the centre sits at the
+  // node's scaled centre offset, rotated (exact when the centre is zero).
+  const Quat rotation = rotations[s.slot];
+  const Vec3 offset = rotation * Vec3::Scale(s.nodeScale, s.center);
+  n.SetPosition(s.center == Vec3{} ? hot[s.slot].origin : hot[s.slot].origin - offset);
+  n.SetRotation(rotation);
   n.SetLocalScale(s.nodeScale);
   makingStandIn = true;
   Collider* copy = nullptr;

@@ -125,31 +125,29 @@ struct ColliderState final : btCollisionObject {
   static void* operator new(std::size_t size) { return btAlignedAlloc(size, 64); }
   static void operator delete(void* p) { btAlignedFree(p); }
 
-  alignas(64) Collider* collider = nullptr;
-  const SceneNode* node = nullptr;  // the collider's node, for reads without the collider
-  std::uint64_t bodyId = 0;         // nearest body at the latest sync (0: none)
-  std::unique_ptr<btCollisionShape> shape;
-  PhysicsWorld::Impl* world = nullptr;
+  // What a pose sync reads, on one cache line. The collider's shape fields change through its
+  // setters only (which queue kShapeDirty) once it was first synced, so a pose sync at an
+  // unchanged scale needs nothing of the collider; the synced pose itself is in the flat slot.
+  alignas(64) const SceneNode* node = nullptr;  // the collider's node
+  std::uint64_t bodyId = 0;                     // nearest body at the latest sync (0: none)
   std::uint32_t slot = 0;  // index into Impl::hot, Impl::cores and Impl::states, stable for life
   // Waiting in Impl::queue for the next sync (kPoseDirty, kShapeDirty, kStateDirty bits; 0: not
   // queued).
   unsigned dirty = 0;
   std::uint32_t queueSlot = 0;
   std::uint32_t order = 0;  // creation sequence
+  Vec3 nodeScale;           // the node's lossy scale at the latest sync
+  Vec3 center;              // the collider's centre at the latest read of its fields
   ShapeKind shapeKind = ShapeKind::Box;
   bool trigger = false;  // at the latest sync
   bool reportedBadPose = false;
   bool inContactWorld = false;
   bool inDynamicsWorld = false;
-  // Read from the node and the collider at the latest sync. The collider's shape fields change
-  // through its setters only (which queue kShapeDirty) once it was first synced, so a pose sync
-  // at an unchanged scale needs nothing of the collider.
-  alignas(64) Vec3 nodePos;
-  Vec3 nodeScale;
-  Quat nodeRot;
-  Vec3 center;
 
-  // What a stand-in needs besides the node's pose: the shape's own fields at the latest read
+  Collider* collider = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  PhysicsWorld::Impl* world = nullptr;
+  // What a stand-in needs besides the synced pose: the shape's own fields at the latest read
   // (the derived parts are gone by ~Collider).
   Vec3 boxSize;
   float radius = 0, height = 0;

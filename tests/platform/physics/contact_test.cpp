@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include "platform/physics/collider.h"
@@ -370,6 +371,47 @@ TEST_F(Contacts, TheEndOfASweptColliderStillNamesIt) {
   EXPECT_EQ(tag.seen, "Player");
   Step();
   EXPECT_EQ(zoneLog->Take(), Calls{});
+}
+
+// The stand-in named in the end of a destroyed collider has its node's pose, scale and shape
+// as synced, also for a shape off the node's centre under a rotated, scaled parent.
+TEST_F(Contacts, TheStandInOfASweptColliderHasItsPoseAndShape) {
+  SceneNode& parent = Node("Carrier", {0.2f, 0, 0});
+  parent.SetRotation(Quat::Euler({0, 90, 0}));
+  parent.SetLocalScale({2, 2, 2});
+  SceneNode& child = Node("Offset", {0, 0, 0}, &parent);
+  child.SetLocalPosition({0.1f, 0, 0.1f});
+  auto& sphere = Sphere(child, 0.25f);
+  sphere.SetCenter({0, 0.1f, 0.2f});
+  Body(child, true);
+  Step();
+  ASSERT_EQ(zoneLog->Take(), (Calls{"begin Offset", "continue Offset"}));
+  const Vec3 nodeAt = child.Position();
+  const Quat turnedBy = child.Rotation();
+  struct PoseOfEnd : Script {
+    Vec3 at, scale, centre;
+    Quat rotation;
+    float radius = 0;
+    void OnContactEnd(Collider& other) override {
+      at = other.Node().Position();
+      rotation = other.Node().Rotation();
+      scale = other.Node().LossyScale();
+      centre = other.Center();
+      radius = static_cast<SphereCollider&>(other).Radius();
+    }
+  };
+  auto& seen = zone->AddComponent<PoseOfEnd>();
+  world.engine().Destroy(parent);
+  world.Step(0.01f);  // swept at the end of a frame without a physics step
+  world.Step(0.01f);
+  EXPECT_EQ(zoneLog->Take(), (Calls{"end Offset"}));
+  EXPECT_NEAR((seen.at - nodeAt).Length(), 0.0f, 1e-5f);
+  EXPECT_NEAR(std::abs(seen.rotation.x * turnedBy.x + seen.rotation.y * turnedBy.y +
+                       seen.rotation.z * turnedBy.z + seen.rotation.w * turnedBy.w),
+              1.0f, 1e-5f);
+  EXPECT_EQ(seen.scale, (Vec3{2, 2, 2}));
+  EXPECT_EQ(seen.centre, (Vec3{0, 0.1f, 0.2f}));
+  EXPECT_EQ(seen.radius, 0.25f);
 }
 
 TEST_F(Contacts, NodesMarkedForRemovalTakePartInNoFurtherContact) {
