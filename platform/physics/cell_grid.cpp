@@ -59,7 +59,7 @@ void CellGrid::Build(const std::vector<GridItem>& items, float cellSize) {
   dense_ = width * depth <= static_cast<std::int64_t>(total) * 4 + 64;
   std::size_t buckets = 0;
   if (dense_) {
-    depth_ = static_cast<std::size_t>(depth);
+    width_ = static_cast<std::size_t>(width);
     buckets = static_cast<std::size_t>(width * depth);
   } else {
     unsigned bits = 4;
@@ -72,8 +72,8 @@ void CellGrid::Build(const std::vector<GridItem>& items, float cellSize) {
     for (const GridItem& it : items) {
       std::int32_t x0, x1, z0, z1;
       if (cellsOf(it.box, x0, x1, z0, z1) == 0) continue;
-      for (std::int32_t ix = x0; ix <= x1; ++ix)
-        for (std::int32_t iz = z0; iz <= z1; ++iz) visit(it, ix, iz);
+      for (std::int32_t iz = z0; iz <= z1; ++iz)
+        for (std::int32_t ix = x0; ix <= x1; ++ix) visit(it, ix, iz);
     }
   };
   forEachCell([&](const GridItem&, std::int32_t ix, std::int32_t iz) {

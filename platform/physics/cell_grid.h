@@ -4,8 +4,10 @@
 // visits every slot whose box overlaps the query box exactly once (in the one cell that holds
 // the low corner of the two boxes' overlap), so no pair needs deduplicating afterwards. Boxes
 // spanning too many cells are kept aside and tested against every query. The entries lie in one
-// flat array sorted by cell: row by row over the occupied rectangle when that is compact (so
-// neighbouring cells are neighbours in memory), else by a hash of the cell.
+// flat array sorted by cell: row by row over the occupied rectangle when that is compact (rows
+// along x, one after the other along z, so neighbouring cells are neighbours in memory; colliders
+// made row by row are then visited in the order they lie in the flat slots), else by a hash of
+// the cell.
 
 #include <algorithm>
 #include <cstddef>
@@ -88,8 +90,8 @@ class CellGrid {
         if (e.box.Overlaps(q) && Owns(e, q)) visit(e.slot);
       return;
     }
-    for (std::int32_t ix = x0; ix <= x1; ++ix)
-      for (std::int32_t iz = z0; iz <= z1; ++iz) {
+    for (std::int32_t iz = z0; iz <= z1; ++iz)
+      for (std::int32_t ix = x0; ix <= x1; ++ix) {
         const std::size_t b = Bucket(ix, iz);
         for (std::uint32_t k = starts_[b], end = starts_[b + 1]; k < end; ++k) {
           const Entry& e = entries_[k];
@@ -117,7 +119,7 @@ class CellGrid {
   }
   std::size_t Bucket(std::int32_t ix, std::int32_t iz) const {
     if (dense_)
-      return static_cast<std::size_t>(ix - cx0_) * depth_ + static_cast<std::size_t>(iz - cz0_);
+      return static_cast<std::size_t>(iz - cz0_) * width_ + static_cast<std::size_t>(ix - cx0_);
     std::uint64_t h = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ix)) << 32) |
                       static_cast<std::uint32_t>(iz);
     h *= 0x9E3779B97F4A7C15ULL;
@@ -132,7 +134,7 @@ class CellGrid {
   float cell_ = 1.0f, inv_ = 1.0f;
   unsigned shift_ = 63;
   bool dense_ = false;
-  std::size_t depth_ = 1;  // cells along z in the dense layout
+  std::size_t width_ = 1;  // cells along x in the dense layout
   // The occupied cell rectangle.
   std::int32_t cx0_ = 0, cx1_ = -1, cz0_ = 0, cz1_ = -1;
   std::vector<std::uint32_t> starts_;  // bucket -> first entry; one more than the buckets
