@@ -284,8 +284,8 @@ void PhysicsWorld::Impl::RebuildSolids() {
   solidsChanged = false;
   for (auto& b : bodies) b->solids.clear();
   for (BodyEntry& e : bodyList) e.idle = e.clean = false;
-  for (auto& cp : colliders)
-    if (CoreOf(*cp).live && cp->body && !cp->trigger) cp->body->solids.push_back(cp.get());
+  for (ColliderState* cp : colliders)
+    if (CoreOf(*cp).live && cp->body && !cp->trigger) cp->body->solids.push_back(cp);
   withSolids.clear();
   for (auto& b : bodies)
     if (!b->solids.empty()) withSolids.push_back(b.get());

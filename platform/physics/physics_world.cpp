@@ -17,36 +17,38 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
 
 void PhysicsWorld::AddCollider(Collider& collider) {
   if (impl_->makingStandIn || collider.state_) return;
-  auto s = std::make_unique<ColliderState>();
-  s->collider = &collider;
-  s->node = &collider.Node();
-  s->world = impl_.get();
-  s->order = impl_->nextOrder++;
-  s->index = impl_->colliders.size();
-  s->Object().setUserPointer(s.get());
-  s->Object().setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
   Impl& w = *impl_;
+  std::uint32_t slot = 0;
   if (w.freeSlots.empty()) {
-    s->slot = static_cast<std::uint32_t>(w.hot.size());
+    slot = static_cast<std::uint32_t>(w.hot.size());
     w.hot.emplace_back();
     w.rotations.emplace_back();
     w.cores.emplace_back();
-    w.states.push_back(s.get());
+    w.states.push_back(nullptr);
   } else {
-    s->slot = w.freeSlots.back();
+    slot = w.freeSlots.back();
     w.freeSlots.pop_back();
-    w.hot[s->slot] = ColliderHot{};
-    w.rotations[s->slot] = Quat{};
-    w.cores[s->slot] = ColliderCore{};
-    w.states[s->slot] = s.get();
+    w.hot[slot] = ColliderHot{};
+    w.rotations[slot] = Quat{};
+    w.cores[slot] = ColliderCore{};
   }
-  ColliderCore& core = w.cores[s->slot];
+  ColliderState* s = w.statePool.Make(slot);
+  w.states[slot] = s;
+  s->slot = slot;
+  s->collider = &collider;
+  s->node = &collider.Node();
+  s->world = &w;
+  s->order = w.nextOrder++;
+  s->index = w.colliders.size();
+  s->Object().setUserPointer(s);
+  s->Object().setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  ColliderCore& core = w.cores[slot];
   core.collider = &collider;
   core.self = Ref<Collider>(&collider);
   core.enabled = collider.Enabled();
-  collider.state_ = s.get();
-  impl_->Queue(*s, kStateDirty);
-  impl_->colliders.push_back(std::move(s));
+  collider.state_ = s;
+  w.Queue(*s, kStateDirty);
+  w.colliders.push_back(s);
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
@@ -69,6 +71,7 @@ void PhysicsWorld::RemoveCollider(Collider& collider) {
   std::swap(list[i], list.back());
   list[i]->index = i;
   list.pop_back();
+  StatePool::Destroy(s);
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {

@@ -121,10 +121,6 @@ struct alignas(64) ColliderCore {
 // pose and scaled dimensions are in Impl::hot, its contact state in Impl::cores. The fields a
 // sync of a moved collider reads come first, on two cache lines.
 struct ColliderState final : btCollisionObject {
-  // Bullet's allocator aligns to 16 bytes only.
-  static void* operator new(std::size_t size) { return btAlignedAlloc(size, 64); }
-  static void operator delete(void* p) { btAlignedFree(p); }
-
   // What a pose sync reads, on one cache line. The collider's shape fields change through its
   // setters only (which queue kShapeDirty) once it was first synced, so a pose sync at an
   // unchanged scale needs nothing of the collider; the synced pose itself is in the flat slot.
@@ -162,6 +158,27 @@ struct ColliderState final : btCollisionObject {
   std::size_t touchedSlot = 0;
 
   btCollisionObject& Object() { return *this; }
+};
+
+// The collider states by slot, in blocks that never move (Bullet and the components hold
+// their addresses): the states a step reads lie together in slot order rather than among the
+// nodes and components on the heap.
+class StatePool {
+ public:
+  // A new state in the storage of `slot`, which holds none.
+  ColliderState* Make(std::uint32_t slot) {
+    const std::size_t block = slot / kBlock;
+    while (blocks_.size() <= block) blocks_.emplace_back(new Storage[kBlock]);
+    return ::new (&blocks_[block][slot % kBlock]) ColliderState();
+  }
+  static void Destroy(ColliderState* s) { s->~ColliderState(); }
+
+ private:
+  static constexpr std::size_t kBlock = 256;
+  struct alignas(ColliderState) Storage {
+    unsigned char bytes[sizeof(ColliderState)];
+  };
+  std::vector<std::unique_ptr<Storage[]>> blocks_;
 };
 
 struct BodyState {
@@ -327,7 +344,8 @@ struct PhysicsWorld::Impl {
   }
 
   ~Impl() {
-    for (auto& c : colliders) DetachCollider(*c);
+    for (ColliderState* c : colliders) DetachCollider(*c);
+    for (ColliderState* c : colliders) StatePool::Destroy(c);
     for (auto& b : bodies) DetachBody(*b);
   }
 
@@ -342,7 +360,8 @@ struct PhysicsWorld::Impl {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> dynWorld;
 
-  std::vector<std::unique_ptr<ColliderState>> colliders;  // unordered; `order` sorts
+  StatePool statePool;
+  std::vector<ColliderState*> colliders;  // unordered, in statePool; `order` sorts
   std::vector<std::unique_ptr<BodyState>> bodies;
   // Beside `bodies`, index for index: what the body pass reads first. An idle body has no solid
   // collider and nothing in the simulation, so a kinematic one needs only its component; a
