@@ -162,11 +162,16 @@ void PhysicsWorld::Impl::Contacts() {
 }
 
 void PhysicsWorld::Impl::Dispatch(const std::vector<ContactEvent>& snapshot) {
-  // The sides' cores, then their first scripts are asked for a few events ahead: the scripts
-  // are spread over the heap.
-  constexpr std::size_t kAhead = 8;
-  const auto prefetchScript = [this](std::uint32_t slot) {
-    if (slot != kNoSlot) Prefetch(cores[slot].firstScript.script);
+  // The sides' cores, then the scripts of the sides that hear are asked for some events ahead:
+  // the scripts are spread over the heap, and their own fields follow their base class, mostly
+  // on the line after their first.
+  constexpr std::size_t kAhead = 16;
+  const auto prefetchScript = [this](std::uint32_t slot, bool hears) {
+    if (slot == kNoSlot || !hears) return;
+    const auto* script = reinterpret_cast<const char*>(cores[slot].firstScript.script);
+    if (!script) return;
+    Prefetch(script);
+    Prefetch(script + 64);
   };
   for (std::size_t i = 0; i < snapshot.size(); ++i) {
     if (i + kAhead < snapshot.size()) {
@@ -174,8 +179,9 @@ void PhysicsWorld::Impl::Dispatch(const std::vector<ContactEvent>& snapshot) {
       if (snapshot[i + kAhead].sb != kNoSlot) Prefetch(&cores[snapshot[i + kAhead].sb]);
     }
     if (i + kAhead / 2 < snapshot.size()) {
-      prefetchScript(snapshot[i + kAhead / 2].sa);
-      prefetchScript(snapshot[i + kAhead / 2].sb);
+      const ContactEvent& next = snapshot[i + kAhead / 2];
+      prefetchScript(next.sa, next.toA);
+      prefetchScript(next.sb, next.toB);
     }
     const ContactEvent& ev = snapshot[i];
     for (int side = 0; side < 2; ++side) {
