@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -108,7 +109,19 @@ void BM_FrameWithPhysics(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// Repeated, with the fastest repetition shown beside the mean and median: on a shared machine
+// the large fields' figure moves with what other programs do to the shared cache, and the
+// fastest run is the one least disturbed.
+BENCHMARK(BM_PhysicsStep)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(8)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) {
+      return *std::min_element(v.begin(), v.end());
+    });
 BENCHMARK(BM_FrameWithPhysics)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
