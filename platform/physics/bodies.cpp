@@ -82,11 +82,6 @@ void PhysicsWorld::Impl::SyncBodies() {
       // Nothing of the step's simulation concerns it: what Simulate clears is cleared here.
       rb.velocityWritten_ = false;
       rb.pendingForce_ = Vec3{};
-      if (entry.idle) {
-        rb.velocity_ = Vec3{};
-        entry.clean = true;
-        continue;
-      }
     } else {
       simulated.push_back(entry.state);
     }
@@ -95,7 +90,7 @@ void PhysicsWorld::Impl::SyncBodies() {
       DetachBody(b);
       b.children.clear();
       if (rb.IsKinematic() || !BodyLive(rb)) rb.velocity_ = Vec3{};
-      entry.idle = b.solids.empty();
+      entry.clean = rb.IsKinematic() && b.solids.empty();
       continue;
     }
     const btTransform pose = NodePose(rb.Node());

@@ -283,7 +283,7 @@ void PhysicsWorld::Impl::SyncColliders() {
 void PhysicsWorld::Impl::RebuildSolids() {
   solidsChanged = false;
   for (auto& b : bodies) b->solids.clear();
-  for (BodyEntry& e : bodyList) e.idle = e.clean = false;
+  for (BodyEntry& e : bodyList) e.clean = false;
   for (ColliderState* cp : colliders)
     if (CoreOf(*cp).live && cp->body && !cp->trigger) cp->body->solids.push_back(cp);
   withSolids.clear();

@@ -78,7 +78,7 @@ void PhysicsWorld::Impl::FindPairs() {
   for (std::uint32_t q : movingSlots)
     if (hot[q].live) gridItems.push_back({hot[q].box, q});
   movingGrid.Build(gridItems, cellSize);
-  // In the moving grid's order, so that neighbouring queries meet neighbouring cells.
+  // In slot order, so that the moving colliders' flat slots are read in a row.
   for (const GridItem& it : gridItems)
     staticGrid.Query(it.box, [&](std::uint32_t e) { Consider(it.slot, e); });
   movingGrid.ForEachOverlap([&](std::uint32_t a, std::uint32_t b) { Consider(a, b); });
@@ -241,10 +241,9 @@ Collider* PhysicsWorld::Impl::MakeStandIn(const ColliderState& s) {
   n.SetTag(from.Tag());
   n.SetLayer(from.Layer());
   // The node's pose at the latest sync, from the shape's synced pose: the centre sits at the
-  // node's scaled centre offset, rotated (exact when the centre is zero).
+  // node's scaled centre offset, rotated (a zero offset subtracts exactly nothing).
   const Quat rotation = rotations[s.slot];
-  const Vec3 offset = rotation * Vec3::Scale(s.nodeScale, s.center);
-  n.SetPosition(s.center == Vec3{} ? hot[s.slot].origin : hot[s.slot].origin - offset);
+  n.SetPosition(hot[s.slot].origin - rotation * Vec3::Scale(s.nodeScale, s.center));
   n.SetRotation(rotation);
   n.SetLocalScale(s.nodeScale);
   makingStandIn = true;

@@ -82,7 +82,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
   b->id = body.ObjectId();
   b->index = impl_->bodies.size();
   body.state_ = b.get();
-  impl_->bodyList.push_back({&body, b.get(), false, false});
+  impl_->bodyList.push_back({&body, b.get(), false});
   impl_->bodies.push_back(std::move(b));
   // The nearest body of colliders below changes.
   impl_->fullSyncOwed = true;

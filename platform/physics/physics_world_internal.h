@@ -363,14 +363,13 @@ struct PhysicsWorld::Impl {
   StatePool statePool;
   std::vector<ColliderState*> colliders;  // unordered, in statePool; `order` sorts
   std::vector<std::unique_ptr<BodyState>> bodies;
-  // Beside `bodies`, index for index: what the body pass reads first. An idle body has no solid
-  // collider and nothing in the simulation, so a kinematic one needs only its component; a
-  // clean one is idle and was kinematic with nothing written at the latest step, so while it
-  // stays kinematic (its velocity and force setters refuse it then) nothing is to be done.
+  // Beside `bodies`, index for index: what the body pass reads first. A clean body was
+  // kinematic at the latest step, with no solid collider and nothing in the simulation, and was
+  // cleared then; while it stays kinematic (its velocity and force setters refuse it then, and
+  // mark it otherwise) nothing is to be done for it.
   struct BodyEntry {
     Rigidbody* rb;
     BodyState* state;
-    bool idle;
     bool clean;
   };
   std::vector<BodyEntry> bodyList;
