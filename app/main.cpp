@@ -11,7 +11,8 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "save-inspect") {
-    return SaveInspect(std::vector<std::string>(args.begin() + 1, args.end()), std::cout, std::cerr);
+    return SaveInspect(std::vector<std::string>(args.begin() + 1, args.end()), std::cout,
+                       std::cerr);
   }
   RunOptions options;
   std::string error;

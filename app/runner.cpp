@@ -27,7 +27,8 @@ bool ParseNumber(const std::string& text, long long min, long long& out) {
 
 }  // namespace
 
-bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error) {
+bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options,
+                     std::string& error) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -81,14 +82,16 @@ int RunGame(const RunOptions& options) {
 
   const char* display = std::getenv("DISPLAY");
   if (!options.headless) {
-    if (!display || !*display) Log::Info("No display: running headless");
-    else Log::Info("No window front end in this build: running headless");
+    if (!display || !*display)
+      Log::Info("No display: running headless");
+    else
+      Log::Info("No window front end in this build: running headless");
   }
 
   const std::uint64_t seed =
-      options.seed ? *options.seed
-                   : static_cast<std::uint64_t>(
-                         std::chrono::steady_clock::now().time_since_epoch().count());
+      options.seed
+          ? *options.seed
+          : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   Random::Seed(seed);
 
   if (options.dataDir) DataDir::Set(*options.dataDir);
@@ -98,8 +101,8 @@ int RunGame(const RunOptions& options) {
   Engine engine(EngineSettings{.assetsDir = options.assetsDir, .fixedStep = 0.02f});
   InstallWorldModules(engine);
   engine.AddModule(SettingsStore::Open(DataDir::Get() / SettingsStore::kFileName));
-  AnalyticsSink::Install(engine,
-                         std::make_unique<AnalyticsFileSink>(DataDir::Get() / AnalyticsFileSink::kFileName));
+  AnalyticsSink::Install(
+      engine, std::make_unique<AnalyticsFileSink>(DataDir::Get() / AnalyticsFileSink::kFileName));
 
   std::vector<SceneSource> scenes;
   std::string error;

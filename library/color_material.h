@@ -13,9 +13,8 @@
 namespace QuentoUtilities::Material {
 
 // startValue is the material's main colour at construction.
-class ColorMaterial final
-    : public detail::ValueTween<ColorMaterial, std::weak_ptr<RenderMaterial>, Color,
-                                &RenderMaterial::color> {
+class ColorMaterial final : public detail::ValueTween<ColorMaterial, std::weak_ptr<RenderMaterial>,
+                                                      Color, &RenderMaterial::color> {
  public:
   // Takes the renderer's own material instance; the renderer itself is not kept. When the
   // renderer is destroyed its material goes with it and the task ends at its next write.

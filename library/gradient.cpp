@@ -8,10 +8,14 @@ namespace detail {
 
 const char* GradientShaderName(int type) {
   switch (type) {
-    case 0: return "Velmo/Sprites/LinearAlphaGradient";
-    case 1: return "Velmo/Sprites/LinearGradient";
-    case 2: return "Velmo/Sprites/RadialAlphaGradient";
-    default: return "";
+    case 0:
+      return "Velmo/Sprites/LinearAlphaGradient";
+    case 1:
+      return "Velmo/Sprites/LinearGradient";
+    case 2:
+      return "Velmo/Sprites/RadialAlphaGradient";
+    default:
+      return "";
   }
 }
 
@@ -81,13 +85,13 @@ namespace UI {
 
 GradientUI::GradientUI(UiImage& _target, ColorGradient _gradient, GradientType gradientType,
                        float _delay, Callback _onComplete)
-    : GradientUI(&_target, {}, std::move(_gradient), gradientType, _delay,
-                 std::move(_onComplete)) {}
+    : GradientUI(&_target, {}, std::move(_gradient), gradientType, _delay, std::move(_onComplete)) {
+}
 
 GradientUI::GradientUI(WorldSprite& _target, ColorGradient _gradient, GradientType gradientType,
                        float _delay, Callback _onComplete)
-    : GradientUI({}, &_target, std::move(_gradient), gradientType, _delay,
-                 std::move(_onComplete)) {}
+    : GradientUI({}, &_target, std::move(_gradient), gradientType, _delay, std::move(_onComplete)) {
+}
 
 GradientUI::GradientUI(Ref<UiImage> _target, Ref<WorldSprite> _target2, ColorGradient _gradient,
                        GradientType gradientType, float _delay, Callback _onComplete)

@@ -66,8 +66,8 @@ class GradientUI final : public IQuentoOperation {
 
   GradientUI(UiImage& _target, ColorGradient _gradient, GradientType gradientType, float _delay,
              Callback _onComplete = {});
-  GradientUI(WorldSprite& _target, ColorGradient _gradient, GradientType gradientType,
-             float _delay, Callback _onComplete = {});
+  GradientUI(WorldSprite& _target, ColorGradient _gradient, GradientType gradientType, float _delay,
+             Callback _onComplete = {});
   std::unique_ptr<SteppedTask> Execute() override;
 
  private:

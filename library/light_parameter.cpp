@@ -18,20 +18,28 @@ void Advance(const std::vector<T>& list, int& index, T& a, T& b) {
 
 }  // namespace
 
-void LightParameter::SetColor() { Advance(colors, colorIndex, colorA, colorB); }
-void LightParameter::SetIntensity() { Advance(intensities, intensityIndex, intensityA, intensityB); }
-void LightParameter::SetRange() { Advance(ranges, rangeIndex, rangeA, rangeB); }
+void LightParameter::SetColor() {
+  Advance(colors, colorIndex, colorA, colorB);
+}
+void LightParameter::SetIntensity() {
+  Advance(intensities, intensityIndex, intensityA, intensityB);
+}
+void LightParameter::SetRange() {
+  Advance(ranges, rangeIndex, rangeA, rangeB);
+}
 
 template <class T>
-bool LightParameter::StartChannel(std::vector<T>& list, T& lightValue, float& countTime,
-                                  float time, void (LightParameter::*advance)(), const char* one,
+bool LightParameter::StartChannel(std::vector<T>& list, T& lightValue, float& countTime, float time,
+                                  void (LightParameter::*advance)(), const char* one,
                                   const char* none) {
   countTime = time;
   const std::size_t n = list.size();
   const char* message = nullptr;
   if (selectedIsFirst) {
-    if (n == 0) message = one;
-    else list.insert(list.begin(), lightValue);
+    if (n == 0)
+      message = one;
+    else
+      list.insert(list.begin(), lightValue);
   } else if (n == 1) {
     message = one;
   } else if (n == 0) {
@@ -71,19 +79,19 @@ void LightParameter::OnFirstFrame() {
   }
   if (modifyColor) {
     colorIndex = 0;
-    modifyColor = StartChannel(colors, light->color, countTimeColor, timeColor,
-                               &LightParameter::SetColor, ") : Une seule couleur est sélectionnée",
-                               ") : Aucune couleur sélectionnée");
+    modifyColor =
+        StartChannel(colors, light->color, countTimeColor, timeColor, &LightParameter::SetColor,
+                     ") : Une seule couleur est sélectionnée", ") : Aucune couleur sélectionnée");
   }
   if (modifyIntensity)
-    modifyIntensity = StartChannel(intensities, light->intensity, countTimeIntensity,
-                                   timeIntensity, &LightParameter::SetIntensity,
-                                   ") : Une seule intensité est sélectionnée",
-                                   ") : Aucune intensité sélectionnée");
+    modifyIntensity =
+        StartChannel(intensities, light->intensity, countTimeIntensity, timeIntensity,
+                     &LightParameter::SetIntensity, ") : Une seule intensité est sélectionnée",
+                     ") : Aucune intensité sélectionnée");
   if (modifyRange)
-    modifyRange = StartChannel(ranges, light->range, countTimeRange, timeRange,
-                               &LightParameter::SetRange, ") : Une seule range est sélectionnée",
-                               ") : Aucune range sélectionnée");
+    modifyRange =
+        StartChannel(ranges, light->range, countTimeRange, timeRange, &LightParameter::SetRange,
+                     ") : Une seule range est sélectionnée", ") : Aucune range sélectionnée");
 }
 
 void LightParameter::OnFrame() {

@@ -62,6 +62,8 @@ class BounceTask final : public SteppedTask {
   Stage stage_ = Stage::Begin;
 };
 
-std::unique_ptr<SteppedTask> Bounce::Execute() { return std::make_unique<BounceTask>(*this); }
+std::unique_ptr<SteppedTask> Bounce::Execute() {
+  return std::make_unique<BounceTask>(*this);
+}
 
 }  // namespace QuentoUtilities::Move

@@ -9,8 +9,8 @@ LocalPosition::LocalPosition(SceneNode& _target, Vec3 _endValue, float _duration
 
 Position::Position(SceneNode& _target, Vec3 _endValue, float _duration, float _delay,
                    Callback _onComplete, bool isAdd)
-    : ValueTween(_target.Position(), std::move(_onComplete), &_target, _endValue, isAdd,
-                 _duration, _delay) {}
+    : ValueTween(_target.Position(), std::move(_onComplete), &_target, _endValue, isAdd, _duration,
+                 _delay) {}
 
 LocalRotation::LocalRotation(SceneNode& _target, Quat _endValue, float _duration, float _delay,
                              Callback _onComplete, bool isAdd)

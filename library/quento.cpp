@@ -23,7 +23,9 @@ constexpr const char* kNotUi = "Le composant n'est pas un élément d'UI";
 constexpr const char* kNotImage = "Le composant n'est pas une image";
 
 // Runs the operation's task on the host; its first step runs now.
-TaskHandle Run(IQuentoOperation& op) { return TaskHost::Instance()->StartTask(op.Execute()); }
+TaskHandle Run(IQuentoOperation& op) {
+  return TaskHost::Instance()->StartTask(op.Execute());
+}
 
 TaskHandle Refuse(const std::string& message) {
   Log::Error(message);
@@ -148,14 +150,14 @@ TaskHandle Quento::LocalPosition(SceneNode* target, Vec3 endValue, float duratio
                                     std::move(onComplete));
 }
 
-TaskHandle Quento::LocalPosition(SceneNode* target, Vec3 startValue, Vec3 endValue,
-                                 float duration, float delay, Callback onComplete) {
+TaskHandle Quento::LocalPosition(SceneNode* target, Vec3 startValue, Vec3 endValue, float duration,
+                                 float delay, Callback onComplete) {
   return StartFrom<Move::LocalPosition>(startValue, NodeOf(target, "LocalPosition"), endValue,
                                         duration, delay, std::move(onComplete));
 }
 
-TaskHandle Quento::LocalPositionAdd(SceneNode* target, Vec3 endValue, float duration,
-                                    float delay, Callback onComplete) {
+TaskHandle Quento::LocalPositionAdd(SceneNode* target, Vec3 endValue, float duration, float delay,
+                                    Callback onComplete) {
   return Start<Move::LocalPosition>(NodeOf(target, "LocalPositionAdd"), endValue, duration, delay,
                                     std::move(onComplete), true);
 }
@@ -227,8 +229,8 @@ TaskHandle Quento::Scale(SceneNode* target, Vec3 startValue, Vec3 endValue, floa
                                 std::move(onComplete));
 }
 
-TaskHandle Quento::ScaleMultiply(SceneNode* target, float multiplier, float duration,
-                                 float delay, Callback onComplete) {
+TaskHandle Quento::ScaleMultiply(SceneNode* target, float multiplier, float duration, float delay,
+                                 Callback onComplete) {
   if (!HasTarget(target, "ScaleMultiply")) return {};
   return Start<Move::Scale>(target, target->LocalScale() * multiplier, duration, delay,
                             std::move(onComplete));
@@ -283,8 +285,8 @@ TaskHandle Quento::BounceMultiply(SceneNode* target, float multiplier1, float mu
 
 TaskHandle Quento::BounceMultiplyFrom0(SceneNode* target, float multiplier1, float duration1,
                                        float duration2, float delay, Callback onComplete) {
-  return StartBounceMultiply(target, "BounceMultiplyFrom0", multiplier1, 1.0f, duration1,
-                             duration2, delay, std::move(onComplete), true);
+  return StartBounceMultiply(target, "BounceMultiplyFrom0", multiplier1, 1.0f, duration1, duration2,
+                             delay, std::move(onComplete), true);
 }
 
 TaskHandle Quento::BounceMultiplyFrom0(SceneNode* target, float multiplier1, float multiplier2,
@@ -308,8 +310,8 @@ TaskHandle Quento::Shaking(SceneNode* target, Vec3 axes, Vec3 intensity, int nbr
 
 TaskHandle Quento::ShakingUI(SceneNode* target, float intensity, int nbrOfShake,
                              float totalDuration, float delay, Callback onComplete) {
-  return Start<UI::ShakingUI>(ShakeTargetOf(target, nbrOfShake, "ShakingUI"), intensity,
-                              nbrOfShake, totalDuration, delay, std::move(onComplete));
+  return Start<UI::ShakingUI>(ShakeTargetOf(target, nbrOfShake, "ShakingUI"), intensity, nbrOfShake,
+                              totalDuration, delay, std::move(onComplete));
 }
 
 TaskHandle Quento::PositionUI(SceneNode* target, Vec2 endValue, float duration, float delay,
@@ -327,8 +329,8 @@ TaskHandle Quento::PositionUI(SceneNode* target, Vec2 startValue, Vec2 endValue,
 TaskHandle Quento::PositionAddUI(SceneNode* target, Vec3 endValue, float duration, float delay,
                                  Callback onComplete) {
   return Start<UI::PositionUI>(ComponentOf<UiRect>(target, "PositionAddUI", kNotUi),
-                               Vec2(endValue.x, endValue.y), duration, delay,
-                               std::move(onComplete), true);
+                               Vec2(endValue.x, endValue.y), duration, delay, std::move(onComplete),
+                               true);
 }
 
 TaskHandle Quento::EulerUI(SceneNode* target, float endValue, float duration, float delay,
@@ -339,9 +341,8 @@ TaskHandle Quento::EulerUI(SceneNode* target, float endValue, float duration, fl
 
 TaskHandle Quento::EulerUI(SceneNode* target, float startValue, float endValue, float duration,
                            float delay, Callback onComplete) {
-  return StartFrom<UI::RotationUI>(Quat::Euler(0.0f, 0.0f, startValue),
-                                   UiNodeOf(target, "EulerUI"), endValue, duration, delay,
-                                   std::move(onComplete));
+  return StartFrom<UI::RotationUI>(Quat::Euler(0.0f, 0.0f, startValue), UiNodeOf(target, "EulerUI"),
+                                   endValue, duration, delay, std::move(onComplete));
 }
 
 TaskHandle Quento::EulerAddUI(SceneNode* target, float endValue, float duration, float delay,
@@ -361,8 +362,8 @@ TaskHandle Quento::OpacityMaterial(SceneNode* target, float opacity, float durat
 
 TaskHandle Quento::ColorMaterial(SceneNode* target, Color endValue, float duration, float delay,
                                  Callback onComplete) {
-  return Start<Material::ColorMaterial>(MeshOf(target, "ColorMaterial"), endValue, duration,
-                                        delay, std::move(onComplete));
+  return Start<Material::ColorMaterial>(MeshOf(target, "ColorMaterial"), endValue, duration, delay,
+                                        std::move(onComplete));
 }
 
 TaskHandle Quento::ColorMaterial(SceneNode* target, Color startValue, Color endValue,
@@ -387,8 +388,8 @@ TaskHandle Quento::ColorImageUI(SceneNode* target, Color endValue, float duratio
   });
 }
 
-TaskHandle Quento::ColorImageUI(SceneNode* target, Color startValue, Color endValue,
-                                float duration, float delay, Callback onComplete) {
+TaskHandle Quento::ColorImageUI(SceneNode* target, Color startValue, Color endValue, float duration,
+                                float delay, Callback onComplete) {
   return WithImage(target, "ColorImageUI", [&](auto& element) {
     return StartFrom<UI::ColorImageUI>(startValue, &element, endValue, duration, delay,
                                        std::move(onComplete));
@@ -396,8 +397,7 @@ TaskHandle Quento::ColorImageUI(SceneNode* target, Color startValue, Color endVa
 }
 
 TaskHandle Quento::GradientImageUI(SceneNode* target, const ColorGradient& gradient, float delay,
-                                   Callback onComplete,
-                                   UI::GradientUI::GradientType gradientType) {
+                                   Callback onComplete, UI::GradientUI::GradientType gradientType) {
   if (!HasTarget(target, "GradientImageUI")) return {};
   return WithFirstOf<UiImage, WorldSprite>(*target, [&](auto& element) {
     return Start<UI::GradientUI>(&element, gradient, gradientType, delay, std::move(onComplete));
@@ -414,14 +414,14 @@ TaskHandle Quento::FillImageUI(SceneNode* target, float duration, float delay,
   return FillImageUI(target, 0.0f, 1.0f, duration, delay, std::move(onComplete));
 }
 
-TaskHandle Quento::FillImageUI(SceneNode* target, float startValue, float endValue,
-                               float duration, float delay, Callback onComplete) {
-  return Start<UI::FillImageUI>(ComponentOf<UiImage>(target, "FillImageUI", kNotImage),
-                                startValue, endValue, duration, delay, std::move(onComplete));
+TaskHandle Quento::FillImageUI(SceneNode* target, float startValue, float endValue, float duration,
+                               float delay, Callback onComplete) {
+  return Start<UI::FillImageUI>(ComponentOf<UiImage>(target, "FillImageUI", kNotImage), startValue,
+                                endValue, duration, delay, std::move(onComplete));
 }
 
-TaskHandle Quento::Interp(FloatCallback callBack, float startValue, float endValue,
-                          float duration, float delay, Callback onComplete) {
+TaskHandle Quento::Interp(FloatCallback callBack, float startValue, float endValue, float duration,
+                          float delay, Callback onComplete) {
   if (!callBack) return Refuse("Quento.Interp: the callBack is empty");
   Float::Interpolation op(startValue, endValue, duration, delay, std::move(callBack),
                           std::move(onComplete));

@@ -27,10 +27,10 @@ class Quento {
   Quento() = delete;
 
   // Local position: to endValue, from startValue, or by endValue added to the position now.
-  static TaskHandle LocalPosition(SceneNode* target, Vec3 endValue, float duration,
+  static TaskHandle LocalPosition(SceneNode* target, Vec3 endValue, float duration, float delay = 0,
+                                  Callback onComplete = {});
+  static TaskHandle LocalPosition(SceneNode* target, Vec3 startValue, Vec3 endValue, float duration,
                                   float delay = 0, Callback onComplete = {});
-  static TaskHandle LocalPosition(SceneNode* target, Vec3 startValue, Vec3 endValue,
-                                  float duration, float delay = 0, Callback onComplete = {});
   static TaskHandle LocalPositionAdd(SceneNode* target, Vec3 endValue, float duration,
                                      float delay = 0, Callback onComplete = {});
   // World position, likewise.
@@ -38,15 +38,15 @@ class Quento {
                              Callback onComplete = {});
   static TaskHandle Position(SceneNode* target, Vec3 startValue, Vec3 endValue, float duration,
                              float delay = 0, Callback onComplete = {});
-  static TaskHandle PositionAdd(SceneNode* target, Vec3 endValue, float duration,
-                                float delay = 0, Callback onComplete = {});
+  static TaskHandle PositionAdd(SceneNode* target, Vec3 endValue, float duration, float delay = 0,
+                                Callback onComplete = {});
   // Local rotation to Euler angles (degrees); Add turns about the parent's axes.
   static TaskHandle LocalEuler(SceneNode* target, Vec3 endValue, float duration, float delay = 0,
                                Callback onComplete = {});
-  static TaskHandle LocalEuler(SceneNode* target, Vec3 startValue, Vec3 endValue,
-                               float duration, float delay = 0, Callback onComplete = {});
-  static TaskHandle LocalEulerAdd(SceneNode* target, Vec3 endValue, float duration,
-                                  float delay = 0, Callback onComplete = {});
+  static TaskHandle LocalEuler(SceneNode* target, Vec3 startValue, Vec3 endValue, float duration,
+                               float delay = 0, Callback onComplete = {});
+  static TaskHandle LocalEulerAdd(SceneNode* target, Vec3 endValue, float duration, float delay = 0,
+                                  Callback onComplete = {});
   // World rotation to Euler angles (degrees); Add turns about the world axes.
   static TaskHandle Euler(SceneNode* target, Vec3 endValue, float duration, float delay = 0,
                           Callback onComplete = {});
@@ -83,8 +83,7 @@ class Quento {
                                    Callback onComplete = {});
   // From (0, 0, 0); leaves the active flag alone.
   static TaskHandle BounceMultiplyFrom0(SceneNode* target, float multiplier1, float duration1,
-                                        float duration2, float delay = 0,
-                                        Callback onComplete = {});
+                                        float duration2, float delay = 0, Callback onComplete = {});
   static TaskHandle BounceMultiplyFrom0(SceneNode* target, float multiplier1, float multiplier2,
                                         float duration1, float duration2, float delay = 0,
                                         Callback onComplete = {});
@@ -100,19 +99,19 @@ class Quento {
   // Anchored position of the node's UiRect.
   static TaskHandle PositionUI(SceneNode* target, Vec2 endValue, float duration, float delay = 0,
                                Callback onComplete = {});
-  static TaskHandle PositionUI(SceneNode* target, Vec2 startValue, Vec2 endValue,
-                               float duration, float delay = 0, Callback onComplete = {});
+  static TaskHandle PositionUI(SceneNode* target, Vec2 startValue, Vec2 endValue, float duration,
+                               float delay = 0, Callback onComplete = {});
   // Adds (x, y) of endValue; its z is dropped.
-  static TaskHandle PositionAddUI(SceneNode* target, Vec3 endValue, float duration,
-                                  float delay = 0, Callback onComplete = {});
+  static TaskHandle PositionAddUI(SceneNode* target, Vec3 endValue, float duration, float delay = 0,
+                                  Callback onComplete = {});
   // Angle about Z in degrees of a node with a UiRect. The explicit-start form needs its delay
   // written out: with three floats the call reads as (endValue, duration, delay).
   static TaskHandle EulerUI(SceneNode* target, float endValue, float duration, float delay = 0,
                             Callback onComplete = {});
   static TaskHandle EulerUI(SceneNode* target, float startValue, float endValue, float duration,
                             float delay = 0, Callback onComplete = {});
-  static TaskHandle EulerAddUI(SceneNode* target, float endValue, float duration,
-                               float delay = 0, Callback onComplete = {});
+  static TaskHandle EulerAddUI(SceneNode* target, float endValue, float duration, float delay = 0,
+                               Callback onComplete = {});
 
   // Main colour of the node's own mesh material (Opacity keeps r, g, b read now).
   static TaskHandle OpacityMaterial(SceneNode* target, float opacity, float duration,
@@ -125,8 +124,8 @@ class Quento {
   // Colour of the node's UiImage, else WorldSprite, else TextLabel.
   static TaskHandle OpacityImageUI(SceneNode* target, float opacity, float duration,
                                    float delay = 0, Callback onComplete = {});
-  static TaskHandle ColorImageUI(SceneNode* target, Color endValue, float duration,
-                                 float delay = 0, Callback onComplete = {});
+  static TaskHandle ColorImageUI(SceneNode* target, Color endValue, float duration, float delay = 0,
+                                 Callback onComplete = {});
   static TaskHandle ColorImageUI(SceneNode* target, Color startValue, Color endValue,
                                  float duration, float delay = 0, Callback onComplete = {});
 
@@ -142,12 +141,12 @@ class Quento {
   // Fill amount of the node's UiImage: from 0 to 1, or between the given values.
   static TaskHandle FillImageUI(SceneNode* target, float duration, float delay = 0,
                                 Callback onComplete = {});
-  static TaskHandle FillImageUI(SceneNode* target, float startValue, float endValue,
-                                float duration, float delay = 0, Callback onComplete = {});
+  static TaskHandle FillImageUI(SceneNode* target, float startValue, float endValue, float duration,
+                                float delay = 0, Callback onComplete = {});
 
   // A float from startValue to endValue delivered to callBack at every step.
-  static TaskHandle Interp(FloatCallback callBack, float startValue, float endValue,
-                           float duration, float delay = 0, Callback onComplete = {});
+  static TaskHandle Interp(FloatCallback callBack, float startValue, float endValue, float duration,
+                           float delay = 0, Callback onComplete = {});
 };
 
 }  // namespace QuentoUtilities

@@ -79,16 +79,16 @@ ShakeOperation::ShakeOperation(SceneNode& _target, Quat _move1Shake, int _nbrSha
 }
 
 std::unique_ptr<SteppedTask> ShakeOperation::Execute() {
-  return std::make_unique<ShakeTask>(ShakeTask::Params{
-      OnComplete, target, startValue, endValue, move1Shake, nbrShaking, duration, delay});
+  return std::make_unique<ShakeTask>(ShakeTask::Params{OnComplete, target, startValue, endValue,
+                                                       move1Shake, nbrShaking, duration, delay});
 }
 
 }  // namespace detail
 
 namespace Move {
 
-Shaking::Shaking(SceneNode& _target, Vec3 _axes, Vec3 _intensity, int _nbrShaking,
-                 float _duration, float _delay, Callback _onComplete)
+Shaking::Shaking(SceneNode& _target, Vec3 _axes, Vec3 _intensity, int _nbrShaking, float _duration,
+                 float _delay, Callback _onComplete)
     : ShakeOperation(_target, Quat::Euler(Vec3::Scale(_axes, _intensity)), _nbrShaking, _duration,
                      _delay, std::move(_onComplete)) {}
 

@@ -40,7 +40,8 @@ class ShuffleListExtensions {
     TickGenerator rng;
     const std::size_t length = arr.size();
     for (std::size_t i = 0; i < length; ++i) {
-      const std::size_t j = i + static_cast<std::size_t>(rng.Unit() * static_cast<double>(length - i));
+      const std::size_t j =
+          i + static_cast<std::size_t>(rng.Unit() * static_cast<double>(length - i));
       std::swap(arr[i], arr[j]);
     }
   }
@@ -52,16 +53,14 @@ class ShuffleListExtensions {
   }
   template <class T>
   static T RandomItem(std::span<const T> arr) {
-    if (arr.empty())
-      throw std::out_of_range("Cannot select a random item from an empty list");
+    if (arr.empty()) throw std::out_of_range("Cannot select a random item from an empty list");
     return arr[static_cast<std::size_t>(Random::Range(0, static_cast<int>(arr.size())))];
   }
 
   // Removes and returns a random element; throws std::out_of_range on an empty list.
   template <class T>
   static T RemoveRandom(std::vector<T>& list) {
-    if (list.empty())
-      throw std::out_of_range("Cannot remove a random item from an empty list");
+    if (list.empty()) throw std::out_of_range("Cannot remove a random item from an empty list");
     const auto index = static_cast<std::size_t>(Random::Range(0, static_cast<int>(list.size())));
     T item = list[index];
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
@@ -72,8 +71,7 @@ class ShuffleListExtensions {
   // std::out_of_range on an empty array.
   template <class T>
   static std::pair<std::vector<T>, T> RemoveRandom(std::span<const T> arr) {
-    if (arr.empty())
-      throw std::out_of_range("Cannot remove a random item from an empty list");
+    if (arr.empty()) throw std::out_of_range("Cannot remove a random item from an empty list");
     const int index = Random::Range(0, static_cast<int>(arr.size()));
     T item = arr[static_cast<std::size_t>(index)];
     return {RemoveAt(arr, index), std::move(item)};
@@ -99,7 +97,9 @@ class ShuffleListExtensions {
    public:
     TickGenerator() : engine_(TickCount()) {}
     double Unit() { return static_cast<double>(engine_()) / 4294967296.0; }
-    std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Unit() * static_cast<double>(n)); }
+    std::size_t Below(std::size_t n) {
+      return static_cast<std::size_t>(Unit() * static_cast<double>(n));
+    }
 
    private:
     std::mt19937 engine_;

@@ -18,8 +18,14 @@ TaskHost* TaskHost::Instance() {
   return instance_.Get();
 }
 
-void TaskHost::StopOne(TaskHandle handle) { Instance()->StopTask(handle); }
+void TaskHost::StopOne(TaskHandle handle) {
+  Instance()->StopTask(handle);
+}
 
-void TaskHost::StopAll() { Instance()->StopAllTasks(); }
+void TaskHost::StopAll() {
+  Instance()->StopAllTasks();
+}
 
-void TaskHost::OnCreate() { instance_ = this; }
+void TaskHost::OnCreate() {
+  instance_ = this;
+}

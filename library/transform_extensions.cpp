@@ -15,21 +15,51 @@ void SetAxis(SceneNode& n, int axis, float value, Get get, Set set) {
 }
 }  // namespace
 
-void TransformExtensions::setPosX(SceneNode& t, float x) { SetAxis(t, 0, x, &SceneNode::Position, &SceneNode::SetPosition); }
-void TransformExtensions::setPosY(SceneNode& t, float y) { SetAxis(t, 1, y, &SceneNode::Position, &SceneNode::SetPosition); }
-void TransformExtensions::setPosZ(SceneNode& t, float z) { SetAxis(t, 2, z, &SceneNode::Position, &SceneNode::SetPosition); }
-void TransformExtensions::setPosLocX(SceneNode& t, float x) { SetAxis(t, 0, x, &SceneNode::LocalPosition, &SceneNode::SetLocalPosition); }
-void TransformExtensions::setPosLocY(SceneNode& t, float y) { SetAxis(t, 1, y, &SceneNode::LocalPosition, &SceneNode::SetLocalPosition); }
-void TransformExtensions::setPosLocZ(SceneNode& t, float z) { SetAxis(t, 2, z, &SceneNode::LocalPosition, &SceneNode::SetLocalPosition); }
-void TransformExtensions::setRotX(SceneNode& t, float x) { SetAxis(t, 0, x, &SceneNode::EulerAngles, &SceneNode::SetEulerAngles); }
-void TransformExtensions::setRotY(SceneNode& t, float y) { SetAxis(t, 1, y, &SceneNode::EulerAngles, &SceneNode::SetEulerAngles); }
-void TransformExtensions::setRotZ(SceneNode& t, float z) { SetAxis(t, 2, z, &SceneNode::EulerAngles, &SceneNode::SetEulerAngles); }
-void TransformExtensions::setRotLocX(SceneNode& t, float x) { SetAxis(t, 0, x, &SceneNode::LocalEulerAngles, &SceneNode::SetLocalEulerAngles); }
-void TransformExtensions::setRotLocY(SceneNode& t, float y) { SetAxis(t, 1, y, &SceneNode::LocalEulerAngles, &SceneNode::SetLocalEulerAngles); }
-void TransformExtensions::setRotLocZ(SceneNode& t, float z) { SetAxis(t, 2, z, &SceneNode::LocalEulerAngles, &SceneNode::SetLocalEulerAngles); }
-void TransformExtensions::setScaleX(SceneNode& t, float x) { SetAxis(t, 0, x, &SceneNode::LocalScale, &SceneNode::SetLocalScale); }
-void TransformExtensions::setScaleY(SceneNode& t, float y) { SetAxis(t, 1, y, &SceneNode::LocalScale, &SceneNode::SetLocalScale); }
-void TransformExtensions::setScaleZ(SceneNode& t, float z) { SetAxis(t, 2, z, &SceneNode::LocalScale, &SceneNode::SetLocalScale); }
+void TransformExtensions::setPosX(SceneNode& t, float x) {
+  SetAxis(t, 0, x, &SceneNode::Position, &SceneNode::SetPosition);
+}
+void TransformExtensions::setPosY(SceneNode& t, float y) {
+  SetAxis(t, 1, y, &SceneNode::Position, &SceneNode::SetPosition);
+}
+void TransformExtensions::setPosZ(SceneNode& t, float z) {
+  SetAxis(t, 2, z, &SceneNode::Position, &SceneNode::SetPosition);
+}
+void TransformExtensions::setPosLocX(SceneNode& t, float x) {
+  SetAxis(t, 0, x, &SceneNode::LocalPosition, &SceneNode::SetLocalPosition);
+}
+void TransformExtensions::setPosLocY(SceneNode& t, float y) {
+  SetAxis(t, 1, y, &SceneNode::LocalPosition, &SceneNode::SetLocalPosition);
+}
+void TransformExtensions::setPosLocZ(SceneNode& t, float z) {
+  SetAxis(t, 2, z, &SceneNode::LocalPosition, &SceneNode::SetLocalPosition);
+}
+void TransformExtensions::setRotX(SceneNode& t, float x) {
+  SetAxis(t, 0, x, &SceneNode::EulerAngles, &SceneNode::SetEulerAngles);
+}
+void TransformExtensions::setRotY(SceneNode& t, float y) {
+  SetAxis(t, 1, y, &SceneNode::EulerAngles, &SceneNode::SetEulerAngles);
+}
+void TransformExtensions::setRotZ(SceneNode& t, float z) {
+  SetAxis(t, 2, z, &SceneNode::EulerAngles, &SceneNode::SetEulerAngles);
+}
+void TransformExtensions::setRotLocX(SceneNode& t, float x) {
+  SetAxis(t, 0, x, &SceneNode::LocalEulerAngles, &SceneNode::SetLocalEulerAngles);
+}
+void TransformExtensions::setRotLocY(SceneNode& t, float y) {
+  SetAxis(t, 1, y, &SceneNode::LocalEulerAngles, &SceneNode::SetLocalEulerAngles);
+}
+void TransformExtensions::setRotLocZ(SceneNode& t, float z) {
+  SetAxis(t, 2, z, &SceneNode::LocalEulerAngles, &SceneNode::SetLocalEulerAngles);
+}
+void TransformExtensions::setScaleX(SceneNode& t, float x) {
+  SetAxis(t, 0, x, &SceneNode::LocalScale, &SceneNode::SetLocalScale);
+}
+void TransformExtensions::setScaleY(SceneNode& t, float y) {
+  SetAxis(t, 1, y, &SceneNode::LocalScale, &SceneNode::SetLocalScale);
+}
+void TransformExtensions::setScaleZ(SceneNode& t, float z) {
+  SetAxis(t, 2, z, &SceneNode::LocalScale, &SceneNode::SetLocalScale);
+}
 
 void TransformExtensions::ResetTransformation(SceneNode& trans) {
   trans.SetPosition(Vec3::Zero());

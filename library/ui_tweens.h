@@ -53,8 +53,8 @@ class ColorImageUI final : public detail::TweenOperation<ColorImageUI> {
   friend class detail::TweenTask<ColorImageUI>;
   // Stores the element in the one field of its kind; the other two stay empty.
   ColorImageUI(Color _startValue, Callback _onComplete, Ref<UiImage> _target,
-               Ref<WorldSprite> _target2, Ref<TextLabel> _target3, Color _endValue,
-               float _duration, float _delay);
+               Ref<WorldSprite> _target2, Ref<TextLabel> _target3, Color _endValue, float _duration,
+               float _delay);
   Color Interpolate(float t) const { return Color::Lerp(startValue, endValue, t); }
   bool WriteStep(Color v);
   bool WriteEnd() { return WriteStep(endValue); }
@@ -72,8 +72,8 @@ class ColorImageUI final : public detail::TweenOperation<ColorImageUI> {
 class FillImageUI final
     : public detail::ValueTween<FillImageUI, Ref<UiImage>, float, &UiImage::SetFillAmount> {
  public:
-  FillImageUI(UiImage& _target, float _startValue, float _endValue, float _duration,
-              float _delay, Callback _onComplete = {});
+  FillImageUI(UiImage& _target, float _startValue, float _endValue, float _duration, float _delay,
+              Callback _onComplete = {});
 };
 
 }  // namespace QuentoUtilities::UI

@@ -20,7 +20,9 @@ namespace QuentoUtilities::detail {
 
 // The end value of a tween built by an Add member: the argument combined with the start when
 // isAdd, else with the neutral value (added for positions, multiplied on the left for rotations).
-inline Vec2 AddEnd(Vec2 arg, Vec2 start, bool isAdd) { return arg + (isAdd ? start : Vec2()); }
+inline Vec2 AddEnd(Vec2 arg, Vec2 start, bool isAdd) {
+  return arg + (isAdd ? start : Vec2());
+}
 inline Vec3 AddEnd(Vec3 arg, Vec3 start, bool isAdd) {
   return arg + (isAdd ? start : Vec3::Zero());
 }

@@ -43,8 +43,8 @@ struct World {
 void PerTweenCounters(benchmark::State& state, int n, std::int64_t heapBefore,
                       std::int64_t heapRunning, std::uint64_t allocsInLoop) {
   state.counters["ns_per_tween"] = benchmark::Counter(
-      static_cast<double>(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+      static_cast<double>(n) * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["heap_B_per_tween"] =
       static_cast<double>(heapRunning - heapBefore) / static_cast<double>(n);
   state.counters["allocs_per_frame"] =
@@ -116,8 +116,8 @@ void BM_PlainLerpLoop(benchmark::State& state) {
     allocs += alloc_counter::Allocations() - a;
   }
   state.counters["ns_per_tween"] = benchmark::Counter(
-      static_cast<double>(n) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+      static_cast<double>(n) * 1e-9,
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
@@ -148,8 +148,8 @@ void BM_PositionTweensOverPlainLoop(benchmark::State& state) {
   const double perFrame = static_cast<double>(state.iterations()) * n;
   state.counters["tween_ns"] = std::chrono::duration<double, std::nano>(tweens).count() / perFrame;
   state.counters["plain_ns"] = std::chrono::duration<double, std::nano>(plain).count() / perFrame;
-  state.counters["ratio"] = std::chrono::duration<double>(tweens).count() /
-                            std::chrono::duration<double>(plain).count();
+  state.counters["ratio"] =
+      std::chrono::duration<double>(tweens).count() / std::chrono::duration<double>(plain).count();
 }
 
 void BM_BounceTweens(benchmark::State& state) {
@@ -159,9 +159,8 @@ void BM_BounceTweens(benchmark::State& state) {
 }
 
 void BM_ShakingTweens(benchmark::State& state) {
-  RunTweens(state, [](SceneNode* node) {
-    Quento::Shaking(node, Vec3(1, 1, 1), 0.8f, 5, kLongDuration);
-  });
+  RunTweens(state,
+            [](SceneNode* node) { Quento::Shaking(node, Vec3(1, 1, 1), 0.8f, 5, kLongDuration); });
 }
 
 // One facade call: build the operation, start its task on the host, run its first step.
@@ -188,7 +187,11 @@ void BM_FacadeCall(benchmark::State& state) {
 BENCHMARK(BM_PositionTweens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLerpLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PositionTweensOverPlainLoop)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BounceTweens)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShakingTweens)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FacadeCall)->Unit(benchmark::kMicrosecond);

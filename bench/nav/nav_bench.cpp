@@ -41,7 +41,8 @@ struct Level {
       n.AddComponent<NavObstacle>().size = size;
       return n;
     };
-    for (int i = 0; i < 3; ++i) walkable("island", {0, 0, static_cast<float>(i) * 40.0f}, {40, 1, 30});
+    for (int i = 0; i < 3; ++i)
+      walkable("island", {0, 0, static_cast<float>(i) * 40.0f}, {40, 1, 30});
     for (int i = 0; i < 2; ++i) {
       const float z = 20.0f + static_cast<float>(i) * 40.0f;
       SceneNode& bridge = walkable("bridge", {0, 0, z}, {3, 1, 12});

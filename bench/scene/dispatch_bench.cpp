@@ -25,15 +25,16 @@ constexpr float kFrame = 1.0f / 60.0f;
 std::vector<Script*> SpawnSpinners(Engine& engine) {
   std::vector<Script*> scripts;
   scripts.reserve(kNodes);
-  for (int i = 0; i < kNodes; ++i) scripts.push_back(&engine.CreateNode("n").AddComponent<Spinner>());
+  for (int i = 0; i < kNodes; ++i)
+    scripts.push_back(&engine.CreateNode("n").AddComponent<Spinner>());
   return scripts;
 }
 
 // Time per script and iteration.
 benchmark::Counter PerScript() {
-  return benchmark::Counter(static_cast<double>(kNodes),
-                            benchmark::Counter::kIsIterationInvariantRate |
-                                benchmark::Counter::kInvert);
+  return benchmark::Counter(
+      static_cast<double>(kNodes),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_EngineFrameDispatch(benchmark::State& state) {
@@ -78,7 +79,8 @@ void BM_DispatchOverPlainLoop(benchmark::State& state) {
   const double calls = static_cast<double>(state.iterations()) * kNodes;
   state.counters["frame_ns_per_script"] =
       std::chrono::duration<double, std::nano>(frames).count() / calls;
-  state.counters["plain_ns_per_call"] = std::chrono::duration<double, std::nano>(plain).count() / calls;
+  state.counters["plain_ns_per_call"] =
+      std::chrono::duration<double, std::nano>(plain).count() / calls;
   state.counters["ratio"] =
       std::chrono::duration<double>(frames).count() / std::chrono::duration<double>(plain).count();
 }
@@ -91,13 +93,15 @@ void BM_DelayedCalls(benchmark::State& state) {
   Spinner& s = engine.CreateNode("n").AddComponent<Spinner>();
   int fired = 0;
   for (auto _ : state) {
-    for (int i = 0; i < kCalls; ++i) ScriptExtensions::Invoke(s, [&fired] { ++fired; }, 0.0f);
+    for (int i = 0; i < kCalls; ++i)
+      ScriptExtensions::Invoke(
+          s, [&fired] { ++fired; }, 0.0f);
     engine.Frame(kFrame);
   }
   benchmark::DoNotOptimize(fired);
   state.counters["ns_per_call"] = benchmark::Counter(
-      static_cast<double>(kCalls), benchmark::Counter::kIsIterationInvariantRate |
-                                       benchmark::Counter::kInvert);
+      static_cast<double>(kCalls),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DelayedCalls)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,5 @@
 #include "game/flow/camera_manager.h"
 
-void CameraManager::Init() { mainCamera_ = Camera::Main(); }
+void CameraManager::Init() {
+  mainCamera_ = Camera::Main();
+}

@@ -2,4 +2,6 @@
 
 #include "platform/core/time.h"
 
-void GameManager::Init() { Time::SetTargetFrameRate(60); }
+void GameManager::Init() {
+  Time::SetTargetFrameRate(60);
+}

@@ -2,6 +2,10 @@
 
 #include "platform/scene/engine.h"
 
-void LoadScene::OnCreate() { Node().SetSurviveSceneLoads(true); }
+void LoadScene::OnCreate() {
+  Node().SetSurviveSceneLoads(true);
+}
 
-void LoadScene::OnFirstFrame() { Engine::Current()->LoadScene(1); }
+void LoadScene::OnFirstFrame() {
+  Engine::Current()->LoadScene(1);
+}

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "game/flow/progress_keys.h"
+#include "game/flow/progress_store.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/services/analytics_sink.h"
-#include "game/flow/progress_store.h"
 
 namespace {
 

@@ -51,8 +51,10 @@ bool TooDeep(const std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -72,7 +74,9 @@ void CopyFields(const FieldTable& table, const void* from, void* to) {
 
 }  // namespace
 
-std::filesystem::path SaveManager::Directory() { return DataDir::Get() / "Scriptables"; }
+std::filesystem::path SaveManager::Directory() {
+  return DataDir::Get() / "Scriptables";
+}
 
 bool SaveManager::IsSaveDirectory(const std::string& saveName) const {
   (void)saveName;
@@ -84,10 +88,12 @@ void SaveManager::CheckDirectory(const std::string& saveName) const {
   if (IsSaveDirectory(saveName)) return;
   std::error_code ec;
   std::filesystem::create_directories(Directory(), ec);
-  if (ec) Log::Warning("cannot create the save folder " + Directory().string() + ": " + ec.message());
+  if (ec)
+    Log::Warning("cannot create the save folder " + Directory().string() + ": " + ec.message());
 }
 
-bool SaveManager::SaveFields(const std::string& saveName, const FieldTable& table, const void* obj) {
+bool SaveManager::SaveFields(const std::string& saveName, const FieldTable& table,
+                             const void* obj) {
   const std::filesystem::path file = FileOf(saveName);
   if (file.empty()) return false;
   CheckDirectory(saveName);
@@ -101,7 +107,8 @@ bool SaveManager::SaveFields(const std::string& saveName, const FieldTable& tabl
   std::string stream, error;
   if (NrbfString::Encode(text, stream, error) && stream.size() > kMaxFileBytes) {
     // A file that no load would read back is not written.
-    error = "the file would be larger than the " + std::to_string(kMaxFileBytes) + " bytes a load reads";
+    error = "the file would be larger than the " + std::to_string(kMaxFileBytes) +
+            " bytes a load reads";
     stream.clear();
   }
   if (stream.empty() || !SafeFile::WriteAtomically(file, stream, error)) {
@@ -122,7 +129,8 @@ bool SaveManager::LoadFields(const std::string& saveName, const FieldTable& tabl
     return false;
   }
   std::string bytes, text, error;
-  if (!SafeFile::ReadAll(file, kMaxFileBytes, bytes, error) || !NrbfString::Decode(bytes, text, error)) {
+  if (!SafeFile::ReadAll(file, kMaxFileBytes, bytes, error) ||
+      !NrbfString::Decode(bytes, text, error)) {
     Refuse(saveName, error);
     return false;
   }

@@ -54,8 +54,10 @@ class SaveManager : public MonoSingleton<SaveManager> {
   // otherwise.
   template <class T>
   static const FieldTable& FieldsOf() {
-    if constexpr (std::is_base_of_v<Component, T>) return ClassInfoOf<T>().fields;
-    else return RecordTableOf<T>();
+    if constexpr (std::is_base_of_v<Component, T>)
+      return ClassInfoOf<T>().fields;
+    else
+      return RecordTableOf<T>();
   }
 };
 

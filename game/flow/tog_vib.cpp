@@ -1,11 +1,11 @@
 #include "game/flow/tog_vib.h"
 
 #include "game/flow/progress_keys.h"
+#include "game/flow/progress_store.h"
 #include "platform/core/log.h"
 #include "platform/scene/class_info.h"  // instantiates the class description of the UiImage field
 #include "platform/scene/scene_node.h"
 #include "platform/services/haptic_feedback.h"
-#include "game/flow/progress_store.h"
 
 void TogVib::OnFirstFrame() {
   SettingsStore* store = ProgressStore("the vibration setting");

@@ -1,9 +1,9 @@
 #include "game/resources/player_data.h"
 
 #include "game/flow/progress_keys.h"
+#include "game/flow/progress_store.h"
 #include "game/resources/player_controller.h"
 #include "platform/scene/scene_node.h"
-#include "game/flow/progress_store.h"
 
 void PlayerData::OnFirstFrame() {
   SettingsStore* store = ProgressStore("the harvest bonus");

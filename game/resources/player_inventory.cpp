@@ -5,14 +5,14 @@
 
 #include "game/construction/ui_manager.h"
 #include "game/flow/progress_keys.h"
+#include "game/flow/progress_store.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_node.h"
-#include "game/flow/progress_store.h"
 
 namespace {
-constexpr std::array<RessourceType, 4> kStored = {RessourceManager::BROKEN_BRICK,
-                                                  RessourceManager::BRICK,
-                                                  RessourceManager::IRON_ORE, RessourceManager::IRON};
+constexpr std::array<RessourceType, 4> kStored = {
+    RessourceManager::BROKEN_BRICK, RessourceManager::BRICK, RessourceManager::IRON_ORE,
+    RessourceManager::IRON};
 
 }  // namespace
 

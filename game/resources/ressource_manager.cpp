@@ -29,7 +29,8 @@ const EnumNames& EnumNamesOf(RessourceManager::RessourceType*) {
 const Ressource* RessourceManager::Entry(RessourceType type) const {
   const auto index = static_cast<std::size_t>(type);
   if (type < 0 || index >= ressources.size()) {
-    Log::Error("RessourceManager.ressources has no entry " + std::to_string(static_cast<int>(type)));
+    Log::Error("RessourceManager.ressources has no entry " +
+               std::to_string(static_cast<int>(type)));
     return nullptr;
   }
   return &ressources[index];

@@ -21,9 +21,15 @@ Log::Sink& CurrentSink() {
 
 namespace Log {
 
-void Info(std::string_view m) { Write(LogLevel::Info, m); }
-void Warning(std::string_view m) { Write(LogLevel::Warning, m); }
-void Error(std::string_view m) { Write(LogLevel::Error, m); }
+void Info(std::string_view m) {
+  Write(LogLevel::Info, m);
+}
+void Warning(std::string_view m) {
+  Write(LogLevel::Warning, m);
+}
+void Error(std::string_view m) {
+  Write(LogLevel::Error, m);
+}
 
 void Write(LogLevel level, std::string_view message) {
   LogEntry entry{level, std::string(message)};
@@ -35,20 +41,27 @@ void Write(LogLevel level, std::string_view message) {
   if (echo && CurrentSink()) CurrentSink()(entry);
 }
 
-void SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+void SetSink(Sink sink) {
+  CurrentSink() = std::move(sink);
+}
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "?";
 }
 
 }  // namespace Log
 
-LogCapture::LogCapture(bool echo) : echo_(echo) { Captures().push_back(this); }
+LogCapture::LogCapture(bool echo) : echo_(echo) {
+  Captures().push_back(this);
+}
 
 LogCapture::~LogCapture() {
   auto& c = Captures();

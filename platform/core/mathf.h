@@ -11,13 +11,19 @@ inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
 
 // Clamps t to 0..1.
-inline float Clamp01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+inline float Clamp01(float t) {
+  return std::clamp(t, 0.0f, 1.0f);
+}
 
 // a + (b - a) * t with t clamped to 0..1.
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
 
 // True when a and b differ by at most eps.
-inline bool Approximately(float a, float b, float eps = 1e-5f) { return std::fabs(a - b) <= eps; }
+inline bool Approximately(float a, float b, float eps = 1e-5f) {
+  return std::fabs(a - b) <= eps;
+}
 
 // Wraps an angle in degrees into [0, 360).
 inline float WrapDegrees(float deg) {

@@ -41,8 +41,7 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* obj) : id_(obj ? static_cast<const Object*>(obj)->ObjectId() : 0) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.Get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   // The object, or nullptr when it is gone.
   T* Get() const {

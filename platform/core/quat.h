@@ -23,7 +23,9 @@ struct Quat {
   static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::Up());
   // Normalised linear interpolation along the shorter arc, t clamped to 0..1.
   static Quat Lerp(Quat a, Quat b, float t);
-  static constexpr float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  static constexpr float Dot(Quat a, Quat b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  }
   // Angle in degrees between two rotations.
   static float Angle(Quat a, Quat b);
 

@@ -11,7 +11,9 @@ std::mt19937_64& Generator() {
 
 namespace Random {
 
-void Seed(std::uint64_t seed) { Generator().seed(seed); }
+void Seed(std::uint64_t seed) {
+  Generator().seed(seed);
+}
 
 int Range(int a, int b) {
   if (b <= a) return a;
@@ -20,7 +22,8 @@ int Range(int a, int b) {
   const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(b) - a);
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   std::uint64_t v;
-  do v = Generator()(); while (v >= limit);
+  do v = Generator()();
+  while (v >= limit);
   return static_cast<int>(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(v % span));
 }
 
@@ -30,6 +33,8 @@ float Value() {
   return static_cast<float>(static_cast<double>(bits) / double((1u << 24) - 1));
 }
 
-float Range(float a, float b) { return a + (b - a) * Value(); }
+float Range(float a, float b) {
+  return a + (b - a) * Value();
+}
 
 }  // namespace Random

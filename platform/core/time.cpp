@@ -15,18 +15,40 @@ Clock& C() {
 }  // namespace
 
 namespace Time {
-double GameTime() { return C().gameTime; }
-float DeltaTime() { return C().delta; }
-float FixedStep() { return C().fixedStep; }
-int TargetFrameRate() { return C().targetFrameRate; }
-void SetTargetFrameRate(int fps) { C().targetFrameRate = fps; }
-long FrameCount() { return C().frameCount; }
+double GameTime() {
+  return C().gameTime;
+}
+float DeltaTime() {
+  return C().delta;
+}
+float FixedStep() {
+  return C().fixedStep;
+}
+int TargetFrameRate() {
+  return C().targetFrameRate;
+}
+void SetTargetFrameRate(int fps) {
+  C().targetFrameRate = fps;
+}
+long FrameCount() {
+  return C().frameCount;
+}
 
 namespace detail {
-void Reset() { C() = Clock{}; }
-void SetGameTime(double t) { C().gameTime = t; }
-void SetDeltaTime(float dt) { C().delta = dt; }
-void SetFixedStep(float step) { C().fixedStep = step; }
-void SetFrameCount(long n) { C().frameCount = n; }
+void Reset() {
+  C() = Clock{};
+}
+void SetGameTime(double t) {
+  C().gameTime = t;
+}
+void SetDeltaTime(float dt) {
+  C().delta = dt;
+}
+void SetFixedStep(float step) {
+  C().fixedStep = step;
+}
+void SetFrameCount(long n) {
+  C().frameCount = n;
+}
 }  // namespace detail
 }  // namespace Time

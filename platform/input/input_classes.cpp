@@ -3,4 +3,6 @@
 #include "platform/input/virtual_joystick.h"
 #include "platform/scene/class_info.h"
 
-void RegisterInputClasses() { ClassRegistry::Register<VirtualJoystick>(); }
+void RegisterInputClasses() {
+  ClassRegistry::Register<VirtualJoystick>();
+}

@@ -5,7 +5,8 @@
 
 InputModule::InputModule(InputSettings settings)
     : screenWidth_(settings.screenWidth > 0 ? settings.screenWidth : InputSettings{}.screenWidth),
-      screenHeight_(settings.screenHeight > 0 ? settings.screenHeight : InputSettings{}.screenHeight) {}
+      screenHeight_(settings.screenHeight > 0 ? settings.screenHeight
+                                              : InputSettings{}.screenHeight) {}
 
 InputModule& InputModule::Install(Engine& engine, InputSettings settings) {
   if (auto* m = engine.Module<InputModule>()) return *m;
@@ -20,9 +21,15 @@ InputModule* InputModule::Current() {
 void InputModule::QueuePointerDown(Vec2 position, bool onUi) {
   queue_.push_back({EventKind::Down, position, onUi});
 }
-void InputModule::QueuePointerMove(Vec2 position) { queue_.push_back({EventKind::Move, position}); }
-void InputModule::QueuePointerUp(Vec2 position) { queue_.push_back({EventKind::Up, position}); }
-void InputModule::QueueStick(Vec2 value) { queue_.push_back({EventKind::Stick, value}); }
+void InputModule::QueuePointerMove(Vec2 position) {
+  queue_.push_back({EventKind::Move, position});
+}
+void InputModule::QueuePointerUp(Vec2 position) {
+  queue_.push_back({EventKind::Up, position});
+}
+void InputModule::QueueStick(Vec2 value) {
+  queue_.push_back({EventKind::Stick, value});
+}
 
 void InputModule::QueueScreenSize(int width, int height) {
   if (width < 1 || height < 1) {

@@ -3,8 +3,7 @@
 #include "platform/input/input_module.h"
 
 const EnumNames& EnumNamesOf(JoystickAxes*) {
-  static const EnumNames names{
-      {{"Both", 0}, {"Horizontal", 1}, {"Vertical", 2}}};
+  static const EnumNames names{{{"Both", 0}, {"Horizontal", 1}, {"Vertical", 2}}};
   return names;
 }
 

@@ -50,8 +50,10 @@ std::array<float, 108> BoxTriangles(const NavBox& box) {
   };
   for (const auto& f : kFaces) {
     const auto& k = box.corners;
-    emit(k[static_cast<std::size_t>(f[0])], k[static_cast<std::size_t>(f[1])], k[static_cast<std::size_t>(f[2])]);
-    emit(k[static_cast<std::size_t>(f[0])], k[static_cast<std::size_t>(f[2])], k[static_cast<std::size_t>(f[3])]);
+    emit(k[static_cast<std::size_t>(f[0])], k[static_cast<std::size_t>(f[1])],
+         k[static_cast<std::size_t>(f[2])]);
+    emit(k[static_cast<std::size_t>(f[0])], k[static_cast<std::size_t>(f[2])],
+         k[static_cast<std::size_t>(f[3])]);
   }
   return out;
 }
@@ -92,7 +94,8 @@ std::vector<float> FootprintHull(const NavBox& box) {
   };
   std::vector<P> pts;
   for (const Vec3& c : box.corners) pts.push_back({c.x, c.z});
-  std::sort(pts.begin(), pts.end(), [](P a, P b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
+  std::sort(pts.begin(), pts.end(),
+            [](P a, P b) { return a.x < b.x || (a.x == b.x && a.z < b.z); });
   auto cross = [](P o, P a, P b) { return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x); };
   std::vector<P> hull(2 * pts.size());
   std::size_t k = 0;

@@ -2,9 +2,13 @@
 
 #include "platform/nav/nav_registry.h"
 
-void NavWalkable::OnAttached() { NavRegistry::Add(this); }
+void NavWalkable::OnAttached() {
+  NavRegistry::Add(this);
+}
 
-void NavObstacle::OnAttached() { NavRegistry::Add(this); }
+void NavObstacle::OnAttached() {
+  NavRegistry::Add(this);
+}
 
 void NavObstacle::DescribeFields(FieldTableBuilder<NavObstacle>& b) {
   b.Field("center", &NavObstacle::center).Field("size", &NavObstacle::size);

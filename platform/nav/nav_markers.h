@@ -18,8 +18,8 @@ class NavWalkable : public Component {
 
 class NavObstacle : public Component {
  public:
-  Vec3 center;                 // centre of the box in the node's local space
-  Vec3 size = Vec3::One();     // full extents in the node's local space
+  Vec3 center;              // centre of the box in the node's local space
+  Vec3 size = Vec3::One();  // full extents in the node's local space
 
   static void DescribeFields(FieldTableBuilder<NavObstacle>& b);
 

@@ -22,10 +22,22 @@ const std::vector<Ref<T>>& Pruned() {
 }  // namespace
 
 namespace NavRegistry {
-void Add(NavWalkable* w) { List<NavWalkable>().emplace_back(w); }
-void Add(NavObstacle* o) { List<NavObstacle>().emplace_back(o); }
-void Add(NavAgent* a) { List<NavAgent>().emplace_back(a); }
-const std::vector<Ref<NavWalkable>>& Walkables() { return Pruned<NavWalkable>(); }
-const std::vector<Ref<NavObstacle>>& Obstacles() { return Pruned<NavObstacle>(); }
-const std::vector<Ref<NavAgent>>& Agents() { return Pruned<NavAgent>(); }
+void Add(NavWalkable* w) {
+  List<NavWalkable>().emplace_back(w);
+}
+void Add(NavObstacle* o) {
+  List<NavObstacle>().emplace_back(o);
+}
+void Add(NavAgent* a) {
+  List<NavAgent>().emplace_back(a);
+}
+const std::vector<Ref<NavWalkable>>& Walkables() {
+  return Pruned<NavWalkable>();
+}
+const std::vector<Ref<NavObstacle>>& Obstacles() {
+  return Pruned<NavObstacle>();
+}
+const std::vector<Ref<NavAgent>>& Agents() {
+  return Pruned<NavAgent>();
+}
 }  // namespace NavRegistry

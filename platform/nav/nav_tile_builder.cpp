@@ -70,7 +70,9 @@ struct NavTileBuilder::Impl {
     // Shapes that reach only into the border (a cell of slack for the rim of a face on the tile
     // edge) leave the tile itself empty.
     const float ics = 1.0f / cfg.cs;
-    const auto cell = [ics](float v, float origin) { return static_cast<int>(std::floor((v - origin) * ics)); };
+    const auto cell = [ics](float v, float origin) {
+      return static_cast<int>(std::floor((v - origin) * ics));
+    };
     const int last = s.tileCells - 1;
     if (cell(hi.x, tileX) + 1 < 0 || cell(lo.x, tileX) - 1 > last || cell(hi.z, tileZ) + 1 < 0 ||
         cell(lo.z, tileZ) - 1 > last)
@@ -92,14 +94,17 @@ struct NavTileBuilder::Impl {
       if (!BuildFlatCompactHeightfield(walkables, cfg, flatScratch, *chf)) return {};
     } else {
       RcPtr<rcHeightfield> solid(rcAllocHeightfield());
-      if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+      if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                         cfg.cs, cfg.ch))
         return {};
-      if (!RasterizeNavBoxes(ctx, *solid, walkables, cfg.walkableSlopeAngle, cfg.walkableClimb, raster))
+      if (!RasterizeNavBoxes(ctx, *solid, walkables, cfg.walkableSlopeAngle, cfg.walkableClimb,
+                             raster))
         return {};
       rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
       rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
       rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-      if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return {};
+      if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return {};
     }
 
     // Obstacles are cut out before erosion, so agents keep their radius away from them too. A box
@@ -107,14 +112,16 @@ struct NavTileBuilder::Impl {
     for (const NavBox* o : obstacles) {
       const std::vector<float> hull = FootprintHull(*o);
       if (hull.size() < 9) continue;
-      rcMarkConvexPolyArea(&ctx, hull.data(), static_cast<int>(hull.size() / 3), o->Min().y - s.agentHeight,
-                           o->Max().y, RC_NULL_AREA, *chf);
+      rcMarkConvexPolyArea(&ctx, hull.data(), static_cast<int>(hull.size() / 3),
+                           o->Min().y - s.agentHeight, o->Max().y, RC_NULL_AREA, *chf);
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return {};
-    if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return {};
+    if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+      return {};
 
     RcPtr<rcContourSet> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return {};
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+      return {};
     if (cset->nconts == 0) return {};
     RcPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return {};
@@ -122,12 +129,13 @@ struct NavTileBuilder::Impl {
     RcPtr<rcPolyMeshDetail> dmesh;
     if (!flat) {
       dmesh.reset(rcAllocPolyMeshDetail());
-      if (!dmesh ||
-          !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+      if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                           cfg.detailSampleMaxError, *dmesh))
         return {};
     }
 
-    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+    for (int i = 0; i < pmesh->npolys; ++i)
+      pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
     dtNavMeshCreateParams params{};
     params.verts = pmesh->verts;

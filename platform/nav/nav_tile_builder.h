@@ -31,6 +31,8 @@ class NavTileBuilder {
 };
 
 // Width of one tile in world units.
-inline float NavTileWidth(const NavMeshSettings& s) { return s.cellSize * static_cast<float>(s.tileCells); }
+inline float NavTileWidth(const NavMeshSettings& s) {
+  return s.cellSize * static_cast<float>(s.tileCells);
+}
 // Margin around a tile whose geometry still shapes it, in world units.
 float NavTileBorder(const NavMeshSettings& s);

@@ -73,18 +73,22 @@ float RemainingDistance(const dtCrowdAgent& ag) {
   if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
     return std::numeric_limits<float>::infinity();
   float d = Distance2D(ag.npos, &ag.cornerVerts[0]);
-  for (int i = 1; i < ag.ncorners; ++i) d += Distance2D(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
+  for (int i = 1; i < ag.ncorners; ++i)
+    d += Distance2D(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
   return d;
 }
 
-Vec3 ToVec(const float* p) { return {p[0], p[1], p[2]}; }
+Vec3 ToVec(const float* p) {
+  return {p[0], p[1], p[2]};
+}
 
 // Coordinates beyond this are refused: tile indices must fit and Recast's grids stay small.
 constexpr float kWorldLimit = 1.0e5f;
 
 bool Usable(const NavBox& box) {
   for (const Vec3& c : box.corners)
-    if (!(std::fabs(c.x) < kWorldLimit && std::fabs(c.y) < kWorldLimit && std::fabs(c.z) < kWorldLimit))
+    if (!(std::fabs(c.x) < kWorldLimit && std::fabs(c.y) < kWorldLimit &&
+          std::fabs(c.z) < kWorldLimit))
       return false;
   return true;
 }
@@ -153,12 +157,14 @@ struct NavigationModule::Impl {
 
   bool Nearest(Vec3 p, float reach, dtPolyRef& ref, float* out) const {
     ref = 0;
-    if (!(std::fabs(p.x) < kWorldLimit && std::fabs(p.y) < kWorldLimit && std::fabs(p.z) < kWorldLimit) ||
+    if (!(std::fabs(p.x) < kWorldLimit && std::fabs(p.y) < kWorldLimit &&
+          std::fabs(p.z) < kWorldLimit) ||
         !(reach > 0.0f))
       return false;
     const float pos[3] = {p.x, p.y, p.z};
     const float ext[3] = {reach, reach, reach};
-    if (dtStatusFailed(query->findNearestPoly(pos, ext, &filter, &ref, out)) || ref == 0) return false;
+    if (dtStatusFailed(query->findNearestPoly(pos, ext, &filter, &ref, out)) || ref == 0)
+      return false;
     TrueHeight(ref, out);
     const float dx = out[0] - pos[0], dy = out[1] - pos[1], dz = out[2] - pos[2];
     return dx * dx + dy * dy + dz * dz <= reach * reach;
@@ -176,7 +182,8 @@ struct NavigationModule::Impl {
         Keep(ColliderBox(*c), w->Node(), outWalkables);
       }
       if (!any && warnedNoCollider.insert(w->ObjectId()).second)
-        Log::Warning("NavWalkable on \"" + w->Node().Name() + "\" has no collider; it adds nothing");
+        Log::Warning("NavWalkable on \"" + w->Node().Name() +
+                     "\" has no collider; it adds nothing");
     }
     for (const auto& ref : NavRegistry::Obstacles()) {
       NavObstacle* o = ref.Get();
@@ -186,7 +193,8 @@ struct NavigationModule::Impl {
   }
 
   // Adds a shape, or leaves it out with one error when its coordinates are not usable.
-  void Keep(const NavBox& box, const SceneNode& node, std::unordered_map<std::uint64_t, NavBox>& out) {
+  void Keep(const NavBox& box, const SceneNode& node,
+            std::unordered_map<std::uint64_t, NavBox>& out) {
     if (Usable(box)) {
       out.emplace(box.id, box);
     } else if (warnedBadShape.insert(box.id).second) {
@@ -196,7 +204,8 @@ struct NavigationModule::Impl {
   }
 
   static void Diff(const std::unordered_map<std::uint64_t, NavBox>& before,
-                   const std::unordered_map<std::uint64_t, NavBox>& after, std::vector<NavRect>& dirty) {
+                   const std::unordered_map<std::uint64_t, NavBox>& after,
+                   std::vector<NavRect>& dirty) {
     for (const auto& [id, box] : after) {
       auto it = before.find(id);
       if (it == before.end()) {
@@ -211,7 +220,8 @@ struct NavigationModule::Impl {
   }
 
   // The data of tile `key` from its shapes, out of the cache when they were built before.
-  NavTileData TileData(TileKey key, std::vector<const NavBox*>& w, std::vector<const NavBox*>& o, int& fromCache) {
+  NavTileData TileData(TileKey key, std::vector<const NavBox*>& w, std::vector<const NavBox*>& o,
+                       int& fromCache) {
     if (s.tileCacheBytes == 0) return builder->Build(key.first, key.second, w, o);
     NavTileInput input = NavTileInput::Of(key.first, key.second, w, o);
     NavTileData data;
@@ -226,8 +236,9 @@ struct NavigationModule::Impl {
       return data;
     }
     data = builder->Build(key.first, key.second, w, o);
-    cache.Store(std::move(input), data.data ? std::vector<unsigned char>(data.data, data.data + data.size)
-                                            : std::vector<unsigned char>());
+    cache.Store(std::move(input), data.data
+                                      ? std::vector<unsigned char>(data.data, data.data + data.size)
+                                      : std::vector<unsigned char>());
     return data;
   }
 
@@ -256,7 +267,8 @@ struct NavigationModule::Impl {
       const int z0 = static_cast<int>(std::floor((r.minZ - border) / tw));
       const int z1 = static_cast<int>(std::floor((r.maxZ + border) / tw));
       if (static_cast<long>(x1 - x0 + 1) * (z1 - z0 + 1) > s.maxTiles) {
-        if (!warnedTiles) Log::Error("Navigation: a shape spans more tiles than the mesh holds; left out");
+        if (!warnedTiles)
+          Log::Error("Navigation: a shape spans more tiles than the mesh holds; left out");
         warnedTiles = true;
         continue;
       }
@@ -269,7 +281,8 @@ struct NavigationModule::Impl {
     while (!todo.empty() && (limit <= 0 || built < limit)) {
       const TileKey key = *todo.begin();
       todo.erase(todo.begin());
-      const NavRect tile{static_cast<float>(key.first) * tw - border, static_cast<float>(key.second) * tw - border,
+      const NavRect tile{static_cast<float>(key.first) * tw - border,
+                         static_cast<float>(key.second) * tw - border,
                          static_cast<float>(key.first + 1) * tw + border,
                          static_cast<float>(key.second + 1) * tw + border};
       tw_.clear();
@@ -325,7 +338,8 @@ struct NavigationModule::Impl {
     const dtCrowdAgentParams params = ParamsOf(a);
     const int idx = crowd->addAgent(pos, &params);
     if (idx < 0) {
-      if (!warnedAgents) Log::Error("Navigation: more agents than the crowd holds; some stay unplaced");
+      if (!warnedAgents)
+        Log::Error("Navigation: more agents than the crowd holds; some stay unplaced");
       warnedAgents = true;
       return false;
     }
@@ -379,7 +393,9 @@ struct NavigationModule::Impl {
   }
 
   // Agents that stand still: no destination, arrived, stalled or with a destination off the mesh.
-  static bool Still(const NavAgent& a) { return !a.hasDestination_ || a.arrived_ || a.stalled_ || !a.targetValid_; }
+  static bool Still(const NavAgent& a) {
+    return !a.hasDestination_ || a.arrived_ || a.stalled_ || !a.targetValid_;
+  }
 
   void Step(float dt) {
     const bool meshChanged = Update(s.maxTilesPerStep);
@@ -402,7 +418,8 @@ struct NavigationModule::Impl {
       if (!a->IsActiveAndEnabled()) continue;
       if (a->crowdIndex_ >= 0) {
         const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
-        const bool moved = (a->Node().Position() - a->placedPosition_).SqrLength() > kMovedEpsilon * kMovedEpsilon;
+        const bool moved =
+            (a->Node().Position() - a->placedPosition_).SqrLength() > kMovedEpsilon * kMovedEpsilon;
         if (!ag->active || ag->state == DT_CROWDAGENT_STATE_INVALID || moved) a->Unplace();
       }
       if (a->crowdIndex_ < 0 && !Place(*a)) continue;
@@ -411,8 +428,7 @@ struct NavigationModule::Impl {
       crowd->updateAgentParameters(a->crowdIndex_, &params);
       if (a->destinationChanged_) Retarget(*a);
       placed.push_back(a);
-      if (Still(*a))
-        held.emplace_back(a, ToVec(crowd->getAgent(a->crowdIndex_)->npos));
+      if (Still(*a)) held.emplace_back(a, ToVec(crowd->getAgent(a->crowdIndex_)->npos));
     }
     if (placed.empty()) return;
 
@@ -458,7 +474,8 @@ struct NavigationModule::Impl {
   }
 };
 
-NavigationModule::NavigationModule(NavMeshSettings settings) : impl_(std::make_unique<Impl>(settings)) {}
+NavigationModule::NavigationModule(NavMeshSettings settings)
+    : impl_(std::make_unique<Impl>(settings)) {}
 
 NavigationModule::~NavigationModule() = default;
 
@@ -478,7 +495,9 @@ void NavigationModule::UpdateMesh() {
     if (ref->hasDestination_) ref->destinationChanged_ = true;
 }
 
-bool NavigationModule::HasMesh() const { return !impl_->tiles.empty(); }
+bool NavigationModule::HasMesh() const {
+  return !impl_->tiles.empty();
+}
 
 std::optional<Vec3> NavigationModule::SamplePosition(Vec3 p, float maxDistance) const {
   dtPolyRef ref = 0;
@@ -492,11 +511,13 @@ NavPath NavigationModule::FindPath(Vec3 from, Vec3 to) const {
   const Impl& m = *impl_;
   dtPolyRef startRef = 0, endRef = 0;
   float start[3], end[3];
-  if (!m.Nearest(from, m.s.snapDistance, startRef, start) || !m.Nearest(to, m.s.snapDistance, endRef, end))
+  if (!m.Nearest(from, m.s.snapDistance, startRef, start) ||
+      !m.Nearest(to, m.s.snapDistance, endRef, end))
     return path;
   dtPolyRef polys[kMaxPathPolys];
   int npolys = 0;
-  if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.filter, polys, &npolys, kMaxPathPolys)) ||
+  if (dtStatusFailed(m.query->findPath(startRef, endRef, start, end, &m.filter, polys, &npolys,
+                                       kMaxPathPolys)) ||
       npolys == 0)
     return path;
   float corners[kMaxPathPolys * 3];
@@ -504,8 +525,10 @@ NavPath NavigationModule::FindPath(Vec3 from, Vec3 to) const {
   int ncorners = 0;
   float goal[3];
   dtVcopy(goal, end);
-  if (polys[npolys - 1] != endRef) m.query->closestPointOnPoly(polys[npolys - 1], end, goal, nullptr);
-  m.query->findStraightPath(start, goal, polys, npolys, corners, nullptr, cornerRefs, &ncorners, kMaxPathPolys);
+  if (polys[npolys - 1] != endRef)
+    m.query->closestPointOnPoly(polys[npolys - 1], end, goal, nullptr);
+  m.query->findStraightPath(start, goal, polys, npolys, corners, nullptr, cornerRefs, &ncorners,
+                            kMaxPathPolys);
   for (int i = 0; i < ncorners; ++i) {
     float* c = &corners[i * 3];
     m.TrueHeight(cornerRefs[i], c);
@@ -515,18 +538,27 @@ NavPath NavigationModule::FindPath(Vec3 from, Vec3 to) const {
   return path;
 }
 
-const NavBuildStats& NavigationModule::Stats() const { return impl_->stats; }
+const NavBuildStats& NavigationModule::Stats() const {
+  return impl_->stats;
+}
 
-const NavMeshSettings& NavigationModule::Settings() const { return impl_->s; }
+const NavMeshSettings& NavigationModule::Settings() const {
+  return impl_->s;
+}
 
-void NavigationModule::OnNavigationStep(float dt) { impl_->Step(dt); }
+void NavigationModule::OnNavigationStep(float dt) {
+  impl_->Step(dt);
+}
 
-void NavigationModule::RemoveFromCrowd(NavAgent& agent) { impl_->Remove(agent); }
+void NavigationModule::RemoveFromCrowd(NavAgent& agent) {
+  impl_->Remove(agent);
+}
 
 void NavigationModule::SlideAgent(NavAgent& agent, Vec3& to) {
   Impl& m = *impl_;
   dtCrowdAgent* ag = m.crowd->getEditableAgent(agent.crowdIndex_);
-  if (!ag || !ag->active || !m.query->isValidPolyRef(ag->corridor.getFirstPoly(), &m.filter)) return;
+  if (!ag || !ag->active || !m.query->isValidPolyRef(ag->corridor.getFirstPoly(), &m.filter))
+    return;
   const float target[3] = {to.x, to.y, to.z};
   ag->corridor.movePosition(target, m.query, &m.filter);
   float pos[3];

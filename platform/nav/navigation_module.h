@@ -25,12 +25,12 @@ struct NavPath {
 
 // What the last mesh updates cost.
 struct NavBuildStats {
-  int updates = 0;           // navigation steps that changed the mesh
-  int tilesBuilt = 0;        // tiles rebuilt by the last update
-  int tilesFromCache = 0;    // of those, tiles taken from the cache of built tiles
-  int tilesTotal = 0;        // tiles the mesh holds
-  int tilesPending = 0;      // tiles left for later steps (NavMeshSettings::maxTilesPerStep)
-  double lastUpdateMs = 0.0; // wall time of the last update
+  int updates = 0;            // navigation steps that changed the mesh
+  int tilesBuilt = 0;         // tiles rebuilt by the last update
+  int tilesFromCache = 0;     // of those, tiles taken from the cache of built tiles
+  int tilesTotal = 0;         // tiles the mesh holds
+  int tilesPending = 0;       // tiles left for later steps (NavMeshSettings::maxTilesPerStep)
+  double lastUpdateMs = 0.0;  // wall time of the last update
 };
 
 class NavigationModule final : public EngineModule {

@@ -76,9 +76,8 @@ void CellGrid::Build(const std::vector<GridItem>& items, float cellSize) {
         for (std::int32_t ix = x0; ix <= x1; ++ix) visit(it, ix, iz);
     }
   };
-  forEachCell([&](const GridItem&, std::int32_t ix, std::int32_t iz) {
-    ++starts_[Bucket(ix, iz) + 1];
-  });
+  forEachCell(
+      [&](const GridItem&, std::int32_t ix, std::int32_t iz) { ++starts_[Bucket(ix, iz) + 1]; });
   for (std::size_t b = 0; b < buckets; ++b) starts_[b + 1] += starts_[b];
   entries_.resize(total);
   // starts_[b] serves as the fill cursor of bucket b, then is restored.

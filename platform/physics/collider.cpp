@@ -14,9 +14,13 @@ void Collider::OnAttached() {
   WantPoseChanges();
 }
 
-void Collider::OnEnabledChanged() { PhysicsWorld::StateChanged(*this); }
+void Collider::OnEnabledChanged() {
+  PhysicsWorld::StateChanged(*this);
+}
 
-void Collider::OnPoseChanged() { PhysicsWorld::PoseChanged(*this); }
+void Collider::OnPoseChanged() {
+  PhysicsWorld::PoseChanged(*this);
+}
 
 void Collider::SetCenter(Vec3 center) {
   center_ = center;

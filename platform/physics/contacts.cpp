@@ -135,8 +135,8 @@ void PhysicsWorld::Impl::Contacts() {
       const ColliderCore& a = cores[p.a];
       const ColliderCore& b = cores[p.b];
       if (a.hasScripts || b.hasScripts) {
-        const ContactEvent begin{
-            EventKind::Begin, a.self, b.self, p.a, p.b, a.hasScripts, b.hasScripts, true, true};
+        const ContactEvent begin{EventKind::Begin, a.self,       b.self, p.a, p.b,
+                                 a.hasScripts,     b.hasScripts, true,   true};
         events.push_back(begin);
         ContactEvent then = begin;
         then.kind = EventKind::Continue;
@@ -285,9 +285,15 @@ void PhysicsWorld::Impl::DropPairsOf(ColliderState& s, bool owesEnds) {
     const ColliderCore& other = cores[p.a == s.slot ? p.b : p.a];
     if (owesEnds && other.hasScripts) {
       if (!standIn) standIn = MakeStandIn(s);
-      ContactEvent ev{
-          EventKind::End, Ref<Collider>(other.collider), Ref<Collider>(standIn), kNoSlot, kNoSlot,
-          true, false, true, false};
+      ContactEvent ev{EventKind::End,
+                      Ref<Collider>(other.collider),
+                      Ref<Collider>(standIn),
+                      kNoSlot,
+                      kNoSlot,
+                      true,
+                      false,
+                      true,
+                      false};
       orphanEnds.push_back(ev);
     }
     --cores[p.a].pairCount;

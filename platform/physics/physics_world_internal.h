@@ -106,7 +106,7 @@ struct alignas(64) ColliderCore {
   // live); the others are in the state's `moreScripts`.
   ScriptEntry firstScript{nullptr, nullptr};
   int pairCount = 0;
-  bool live = false;  // enabled, active in the hierarchy, not marked for removal
+  bool live = false;     // enabled, active in the hierarchy, not marked for removal
   bool enabled = false;  // the collider's enabled flag, kept current as it is written
   // The node held a script at the latest sync; scripts attached during a dispatch hear the
   // node's contacts from the next step on.
@@ -148,9 +148,9 @@ struct ColliderState final : btCollisionObject {
   Vec3 boxSize;
   float radius = 0, height = 0;
   std::vector<ScriptEntry> moreScripts;  // the listed scripts after the core's first
-  std::size_t index = 0;      // position in Impl::colliders
-  BodyState* body = nullptr;  // valid during one step only
-  std::uint64_t shapeId = 0;  // unique per built shape
+  std::size_t index = 0;                 // position in Impl::colliders
+  BodyState* body = nullptr;             // valid during one step only
+  std::uint64_t shapeId = 0;             // unique per built shape
   // Static solid copy in the dynamics world.
   std::unique_ptr<btCollisionObject> staticObject;
   // In Impl::touched: its contact-phase state is refreshed after the next contact phase.
@@ -202,9 +202,9 @@ struct BodyState {
 // line each: a copy of its state at the latest sync. Its rotation, which boxes and capsules need
 // and spheres do not, lies in Impl::rotations; PoseOf puts the two together.
 struct alignas(64) ColliderHot {
-  Vec3 origin;  // world position of the shape's centre
-  Vec3 dims;    // scaled: half extents, radius, or radius and cylinder height
-  Aabb box;     // world box, widened by kBoxPad
+  Vec3 origin;               // world position of the shape's centre
+  Vec3 dims;                 // scaled: half extents, radius, or radius and cylinder height
+  Aabb box;                  // world box, widened by kBoxPad
   std::uint64_t bodyId = 0;  // nearest body (0: none)
   std::uint32_t order = 0;
   ShapeKind kind = ShapeKind::Box;

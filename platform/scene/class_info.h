@@ -20,10 +20,10 @@ class Component;
 enum HookBits : unsigned { kHookPhysicsStep = 1, kHookFrame = 2, kHookAfterFrame = 4 };
 
 struct ClassInfo {
-  std::string name;            // namespace-qualified class name
-  int executionOrder = 0;      // lower runs first
+  std::string name;        // namespace-qualified class name
+  int executionOrder = 0;  // lower runs first
   bool isScript = false;
-  unsigned hooks = 0;          // HookBits of the overridden per-frame hooks
+  unsigned hooks = 0;                                  // HookBits of the overridden per-frame hooks
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   bool (*isInstance)(const Component*) = nullptr;      // the object is a T (or derived)
   void* (*self)(Component*) = nullptr;                 // Component* -> T* as void*
@@ -64,7 +64,8 @@ ClassInfo BuildClassInfo() {
     // A member pointer's class is the class that declares the function, so a hook that no class
     // between Script and T overrides still names Script.
     using Hook = void (Script::*)();
-    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), Hook>) info.hooks |= kHookPhysicsStep;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), Hook>)
+      info.hooks |= kHookPhysicsStep;
     if constexpr (!std::is_same_v<decltype(&T::OnFrame), Hook>) info.hooks |= kHookFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnAfterFrame), Hook>) info.hooks |= kHookAfterFrame;
   }
@@ -73,7 +74,7 @@ ClassInfo BuildClassInfo() {
   }
   info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
   info.self = [](Component* c) -> void* { return static_cast<T*>(c); };
-  if constexpr (requires(FieldTableBuilder<T>& b) { T::DescribeFields(b); }) {
+  if constexpr (requires(FieldTableBuilder<T> & b) { T::DescribeFields(b); }) {
     FieldTableBuilder<T> b(info.fields);
     T::DescribeFields(b);
   }

@@ -42,8 +42,12 @@ Component* FindComponentOn(SceneNode* node, const ClassInfo& cls) {
     if (!c->MarkedForRemoval() && cls.isInstance(c.get())) return c.get();
   return nullptr;
 }
-SceneNode* AsNode(Object* o) { return static_cast<SceneNode*>(o); }
-Component* AsComponent(Object* o) { return static_cast<Component*>(o); }
+SceneNode* AsNode(Object* o) {
+  return static_cast<SceneNode*>(o);
+}
+Component* AsComponent(Object* o) {
+  return static_cast<Component*>(o);
+}
 }  // namespace detail
 
 void LogEmptyReference(const char* where) {

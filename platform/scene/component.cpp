@@ -12,7 +12,9 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && !removed_ && node_->ActiveInHierarchy();
 }
 
-bool Component::MarkedForRemoval() const { return removed_ || node_->MarkedForRemoval(); }
+bool Component::MarkedForRemoval() const {
+  return removed_ || node_->MarkedForRemoval();
+}
 
 void Component::WantPositionFilter() {
   if (filtersPosition_) return;

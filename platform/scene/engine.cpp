@@ -40,7 +40,9 @@ Engine::~Engine() {
   gCurrent = nullptr;
 }
 
-Engine* Engine::Current() { return gCurrent; }
+Engine* Engine::Current() {
+  return gCurrent;
+}
 
 void Engine::Frame(float dt) {
   inFrame_ = true;
@@ -91,7 +93,9 @@ void Engine::RunFor(float seconds, float dt) {
   while (gameTime_ + kTimeEpsilon < end) Frame(dt);
 }
 
-SceneNode* Engine::NewNode(std::string name) { return new SceneNode(*this, std::move(name)); }
+SceneNode* Engine::NewNode(std::string name) {
+  return new SceneNode(*this, std::move(name));
+}
 
 SceneNode& Engine::CreateNode(std::string name, SceneNode* parent) {
   std::unique_ptr<SceneNode> node(NewNode(std::move(name)));
@@ -142,12 +146,15 @@ SceneNode* Engine::FindNode(std::string_view name) const {
     SceneNode* n = stack.back();
     stack.pop_back();
     if (n->Name() == name) return n;
-    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it)
+      stack.push_back(it->get());
   }
   return nullptr;
 }
 
-void Engine::QueueUiAction(std::function<void()> action) { uiActions_.push_back(std::move(action)); }
+void Engine::QueueUiAction(std::function<void()> action) {
+  uiActions_.push_back(std::move(action));
+}
 
 // ---- Scripts ----
 
@@ -257,7 +264,8 @@ void Engine::OnBecameActive(const std::vector<SceneNode*>& nodes) {
     SceneNode* n = r.Get();
     if (!n || !n->ActiveInHierarchy()) continue;
     for (const auto& c : n->components_)
-      if (auto* s = dynamic_cast<Script*>(c.get()); s && s->created_ && s->Enabled()) MarkPending(*s);
+      if (auto* s = dynamic_cast<Script*>(c.get()); s && s->created_ && s->Enabled())
+        MarkPending(*s);
   }
 }
 
@@ -309,7 +317,9 @@ void Engine::SweepRemovals() {
 
 // ---- Scenes ----
 
-void Engine::SetBuildList(std::vector<SceneSource> scenes) { buildList_ = std::move(scenes); }
+void Engine::SetBuildList(std::vector<SceneSource> scenes) {
+  buildList_ = std::move(scenes);
+}
 
 bool Engine::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {

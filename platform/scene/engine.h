@@ -23,8 +23,8 @@ struct SceneLoadError;
 // How a scene of the build list is built: from a file under assets/, or by code (tests).
 struct SceneSource {
   std::string name;
-  std::string file;                                  // asset path without ".json" ("Scenes/Game")
-  std::function<void(SceneBuilder&)> build;          // used when set, instead of the file
+  std::string file;                          // asset path without ".json" ("Scenes/Game")
+  std::function<void(SceneBuilder&)> build;  // used when set, instead of the file
 };
 
 struct EngineSettings {

@@ -180,10 +180,14 @@ bool ReadValue(const json& j, const FieldType& t, void* p, const RefResolver* re
 
 ordered_json WriteValue(const FieldType& t, const void* p) {
   switch (t.kind) {
-    case FieldKind::Bool: return *static_cast<const bool*>(p);
-    case FieldKind::Int: return *static_cast<const int*>(p);
-    case FieldKind::Float: return *static_cast<const float*>(p);
-    case FieldKind::String: return *static_cast<const std::string*>(p);
+    case FieldKind::Bool:
+      return *static_cast<const bool*>(p);
+    case FieldKind::Int:
+      return *static_cast<const int*>(p);
+    case FieldKind::Float:
+      return *static_cast<const float*>(p);
+    case FieldKind::String:
+      return *static_cast<const std::string*>(p);
     case FieldKind::Vec2: {
       auto v = *static_cast<const Vec2*>(p);
       return {{"x", v.x}, {"y", v.y}};
@@ -200,7 +204,8 @@ ordered_json WriteValue(const FieldType& t, const void* p) {
       auto q = *static_cast<const Quat*>(p);
       return {{"x", q.x}, {"y", q.y}, {"z", q.z}, {"w", q.w}};
     }
-    case FieldKind::Enum: return t.getInt(p);
+    case FieldKind::Enum:
+      return t.getInt(p);
     case FieldKind::NodeRef:
     case FieldKind::ComponentRef: {
       const Object* o = t.getRef(p);
@@ -216,7 +221,8 @@ ordered_json WriteValue(const FieldType& t, const void* p) {
       for (std::size_t i = 0; i < t.size(p); ++i) a.push_back(WriteValue(*t.element, t.at(mp, i)));
       return a;
     }
-    case FieldKind::Record: return WriteFields(t.record(), p);
+    case FieldKind::Record:
+      return WriteFields(t.record(), p);
   }
   return nullptr;
 }

@@ -38,7 +38,20 @@ enum FieldFlags : unsigned {
 };
 
 enum class FieldKind : std::uint8_t {
-  Bool, Int, Float, String, Vec2, Vec3, Color, Quat, Enum, NodeRef, ComponentRef, Asset, List, Record
+  Bool,
+  Int,
+  Float,
+  String,
+  Vec2,
+  Vec3,
+  Color,
+  Quat,
+  Enum,
+  NodeRef,
+  ComponentRef,
+  Asset,
+  List,
+  Record
 };
 
 // Names of the values of an enumeration, for scene files that write them by name.
@@ -109,8 +122,7 @@ class FieldTableBuilder {
 
   // Adds the fields of a base class, first.
   template <class Base>
-    requires std::is_base_of_v<Base, T>
-  FieldTableBuilder& Inherit() {
+  requires std::is_base_of_v<Base, T> FieldTableBuilder& Inherit() {
     FieldTable base;
     FieldTableBuilder<Base> b(base);
     Base::DescribeFields(b);
@@ -210,7 +222,8 @@ FieldType MakeFieldType() {
     t.kind = FieldKind::Enum, t.name = TypeName<M>();
     t.getInt = [](const void* p) { return static_cast<int>(*static_cast<const M*>(p)); };
     t.setInt = [](void* p, int v) { *static_cast<M*>(p) = static_cast<M>(v); };
-    if constexpr (requires(M* m) { EnumNamesOf(m); }) t.enumNames = &EnumNamesOf(static_cast<M*>(nullptr));
+    if constexpr (requires(M * m) { EnumNamesOf(m); })
+      t.enumNames = &EnumNamesOf(static_cast<M*>(nullptr));
   } else if constexpr (IsRef<M>::value) {
     using Target = typename IsRef<M>::Target;
     t.getRef = [](const void* p) -> Object* { return static_cast<const M*>(p)->Get(); };
@@ -246,7 +259,7 @@ FieldType MakeFieldType() {
     t.size = [](const void* p) { return static_cast<const M*>(p)->size(); };
     t.resize = [](void* p, std::size_t n) { static_cast<M*>(p)->resize(n); };
     t.at = [](void* p, std::size_t i) -> void* { return &(*static_cast<M*>(p))[i]; };
-  } else if constexpr (requires(FieldTableBuilder<M>& b) { M::DescribeFields(b); }) {
+  } else if constexpr (requires(FieldTableBuilder<M> & b) { M::DescribeFields(b); }) {
     t.kind = FieldKind::Record, t.name = TypeName<M>();
     t.record = &RecordTableOf<M>;
   } else {

@@ -1,8 +1,8 @@
 #pragma once
 // Frame tasks: routines owned by a script and resumed by the frame.
 //
-//   FrameTask Blink(SceneNode& n) { while (true) { n.SetActive(!n.ActiveSelf()); co_await WaitSeconds{0.5f}; } }
-//   script.StartTask(Blink(node));
+//   FrameTask Blink(SceneNode& n) { while (true) { n.SetActive(!n.ActiveSelf()); co_await
+//   WaitSeconds{0.5f}; } } script.StartTask(Blink(node));
 //
 // Starting a task runs it at once up to its first wait. A wait is the next frame or N seconds of
 // game time (N <= 0 means the next frame). The library's tweens use SteppedTask, a lighter form

@@ -20,7 +20,8 @@ std::shared_ptr<const NodeTemplate> NodeTemplate::LoadAsset(const std::string& p
     return nullptr;
   }
   const std::string key = "template:" + path;
-  if (auto cached = engine->CachedAsset(key)) return std::static_pointer_cast<const NodeTemplate>(cached);
+  if (auto cached = engine->CachedAsset(key))
+    return std::static_pointer_cast<const NodeTemplate>(cached);
 
   const auto file = AssetFile(path);
   std::string text;
@@ -79,7 +80,8 @@ SceneNode* NodeTemplate::BuildInto(SceneBuilder& builder, SceneNode* parent,
     return nullptr;
   }
   ++data_->building;
-  SceneNode* root = detail::ReadNodeTree(builder, *data_->root, parent, data_->file, "/root", error);
+  SceneNode* root =
+      detail::ReadNodeTree(builder, *data_->root, parent, data_->file, "/root", error);
   --data_->building;
   return root;
 }

@@ -264,4 +264,3 @@ SceneNode* ReadNodeTree(SceneBuilder& builder, const json& node, SceneNode* pare
 }
 
 }  // namespace detail
-

@@ -1,8 +1,8 @@
 #pragma once
 // Internal: the node reader shared by scene files and templates.
 
-#include <nlohmann/json_fwd.hpp>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 class SceneBuilder;
@@ -11,9 +11,9 @@ class SceneNode;
 namespace detail {
 
 struct TemplateData {
-  std::string file;                    // for error messages
+  std::string file;                      // for error messages
   std::shared_ptr<nlohmann::json> root;  // the "root" node object
-  mutable int building = 0;            // nesting depth of builds in progress
+  mutable int building = 0;              // nesting depth of builds in progress
 };
 
 // Builds one node object (with its subtree and fields) into `builder`. References resolve

@@ -6,7 +6,9 @@
 #include "platform/scene/engine.h"
 
 namespace {
-float SafeInverse(float v) { return v == 0.0f ? 0.0f : 1.0f / v; }
+float SafeInverse(float v) {
+  return v == 0.0f ? 0.0f : 1.0f / v;
+}
 }  // namespace
 
 SceneNode::SceneNode(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
@@ -91,7 +93,8 @@ void SceneNode::SetActive(bool active) {
   engine_->OnBecameActive(on);
 }
 
-void SceneNode::RefreshActiveInHierarchy(std::vector<SceneNode*>* on, std::vector<SceneNode*>* off) {
+void SceneNode::RefreshActiveInHierarchy(std::vector<SceneNode*>* on,
+                                         std::vector<SceneNode*>* off) {
   const bool now = activeSelf_ && inScene_ && (!parent_ || parent_->activeInHierarchy_);
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
@@ -111,7 +114,9 @@ void SceneNode::SetInSceneOnly(bool inScene) {
   for (const auto& c : children_) c->SetInSceneOnly(inScene);
 }
 
-void SceneNode::HierarchyChanged() { ++engine_->hierarchyVersion_; }
+void SceneNode::HierarchyChanged() {
+  ++engine_->hierarchyVersion_;
+}
 
 void SceneNode::PoseChanged() {
   ++poseVersion_;
@@ -149,9 +154,13 @@ Vec3 SceneNode::Position() const {
   return p;
 }
 
-void SceneNode::SetPosition(Vec3 p) { WriteWorldPosition(p, true); }
+void SceneNode::SetPosition(Vec3 p) {
+  WriteWorldPosition(p, true);
+}
 
-void SceneNode::SetPositionUnfiltered(Vec3 p) { WriteWorldPosition(p, false); }
+void SceneNode::SetPositionUnfiltered(Vec3 p) {
+  WriteWorldPosition(p, false);
+}
 
 void SceneNode::WriteWorldPosition(Vec3 p, bool filtered) {
   if (filtered && hasPositionFilters_) {

@@ -186,7 +186,7 @@ class SceneNode final : public Object {
   bool activeInHierarchy_ = false;  // set when the node joins a scene
   bool removed_ = false;
   bool surviveLoads_ = false;
-  bool inScene_ = false;  // under a scene root (false while a loader builds it)
+  bool inScene_ = false;             // under a scene root (false while a loader builds it)
   bool hasPoseListeners_ = false;    // a component on the node asked for pose changes
   bool hasPositionFilters_ = false;  // a component on the node filters position writes
   std::uint64_t poseVersion_ = 0;

@@ -13,8 +13,8 @@ Script::~Script() {
 
 TaskHandle Script::StartTask(FrameTask task) {
   if (!Node().ActiveInHierarchy()) {
-    Log::Warning("A task cannot start on " + Class().name + " of inactive node \"" +
-                 Node().Name() + "\"");
+    Log::Warning("A task cannot start on " + Class().name + " of inactive node \"" + Node().Name() +
+                 "\"");
     return {};
   }
   return Node().GetEngine().Tasks().Start(*this, std::move(task));
@@ -22,14 +22,16 @@ TaskHandle Script::StartTask(FrameTask task) {
 
 TaskHandle Script::StartTask(std::unique_ptr<SteppedTask> task) {
   if (!Node().ActiveInHierarchy()) {
-    Log::Warning("A task cannot start on " + Class().name + " of inactive node \"" +
-                 Node().Name() + "\"");
+    Log::Warning("A task cannot start on " + Class().name + " of inactive node \"" + Node().Name() +
+                 "\"");
     return {};
   }
   return Node().GetEngine().Tasks().Start(*this, std::move(task));
 }
 
-void Script::StopTask(TaskHandle handle) { Node().GetEngine().Tasks().Stop(handle); }
+void Script::StopTask(TaskHandle handle) {
+  Node().GetEngine().Tasks().Stop(handle);
+}
 
 void Script::StopAllTasks() {
   if (!tasks_.empty()) Node().GetEngine().Tasks().StopAll(*this);

@@ -48,7 +48,8 @@ std::uint32_t TaskScheduler::Allocate(Script& owner) {
     free_.pop_back();
   } else {
     index = slotCount_++;
-    if ((index >> kPageBits) >= pages_.size()) pages_.push_back(std::make_unique<Slot[]>(kPageSize));
+    if ((index >> kPageBits) >= pages_.size())
+      pages_.push_back(std::make_unique<Slot[]>(kPageSize));
   }
   Slot& s = At(index);
   s = Slot{};
@@ -114,7 +115,8 @@ inline void TaskScheduler::Enqueue(std::uint32_t index, TaskWait wait, double no
 
 void TaskScheduler::GrowRing() {
   std::vector<Ready> grown(std::max<std::size_t>(16, ring_.size() * 2));
-  for (std::size_t i = 0; i < ringSize_; ++i) grown[i] = ring_[(ringHead_ + i) & (ring_.size() - 1)];
+  for (std::size_t i = 0; i < ringSize_; ++i)
+    grown[i] = ring_[(ringHead_ + i) & (ring_.size() - 1)];
   ring_.swap(grown);
   ringHead_ = 0;
 }
@@ -210,8 +212,7 @@ void TaskScheduler::ResumeDue(double now) {
   // Next-frame waits begun in an earlier frame: a prefix of the ring. Waits begun during this
   // frame, before or during this pass, belong to the next frame.
   std::size_t ready = 0;
-  for (std::size_t r = 0; r < runs_.size() && runs_[r].frame < frame; ++r)
-    ready += runs_[r].count;
+  for (std::size_t r = 0; r < runs_.size() && runs_[r].frame < frame; ++r) ready += runs_[r].count;
   dueTimed_.clear();
   while (!timed_.empty() && timed_.front().due <= now + kDueEpsilon) {
     std::pop_heap(timed_.begin(), timed_.end(), Later<Timed>);

@@ -10,7 +10,9 @@
 
 AnalyticsFileSink::AnalyticsFileSink(std::filesystem::path file) : file_(std::move(file)) {}
 
-AnalyticsFileSink::~AnalyticsFileSink() { WriteBuffered(); }
+AnalyticsFileSink::~AnalyticsFileSink() {
+  WriteBuffered();
+}
 
 std::string AnalyticsFileSink::Line(const AnalyticsCall& call) {
   nlohmann::ordered_json arguments = nlohmann::ordered_json::object();

@@ -9,10 +9,14 @@ const char* AnalyticsServiceName(AnalyticsService service) {
 
 const char* AnalyticsOperationName(AnalyticsOperation operation) {
   switch (operation) {
-    case AnalyticsOperation::GameStarted: return "gameStarted";
-    case AnalyticsOperation::GameFinished: return "gameFinished";
-    case AnalyticsOperation::ReportEvent: return "reportEvent";
-    case AnalyticsOperation::Flush: return "flush";
+    case AnalyticsOperation::GameStarted:
+      return "gameStarted";
+    case AnalyticsOperation::GameFinished:
+      return "gameFinished";
+    case AnalyticsOperation::ReportEvent:
+      return "reportEvent";
+    case AnalyticsOperation::Flush:
+      return "flush";
   }
   return "unknown";
 }

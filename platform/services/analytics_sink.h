@@ -33,11 +33,11 @@ struct AnalyticsParameter {
 struct AnalyticsCall {
   AnalyticsService service = AnalyticsService::Progression;
   AnalyticsOperation operation = AnalyticsOperation::GameStarted;
-  std::string level;                              // GameStarted, GameFinished
-  bool levelCompleted = false;                    // GameFinished
-  float score = 0.0f;                             // GameFinished
-  std::string eventName;                          // ReportEvent
-  std::vector<AnalyticsParameter> parameters;     // ReportEvent
+  std::string level;                           // GameStarted, GameFinished
+  bool levelCompleted = false;                 // GameFinished
+  float score = 0.0f;                          // GameFinished
+  std::string eventName;                       // ReportEvent
+  std::vector<AnalyticsParameter> parameters;  // ReportEvent
   double gameTime = 0.0;
 };
 

@@ -21,9 +21,13 @@ std::filesystem::path Default() {
   return std::filesystem::current_path() / "bricklands-data";
 }
 
-const std::filesystem::path& Get() { return Current(); }
+const std::filesystem::path& Get() {
+  return Current();
+}
 
-void Set(std::filesystem::path dir) { Current() = std::move(dir); }
+void Set(std::filesystem::path dir) {
+  Current() = std::move(dir);
+}
 
 bool Ensure() {
   std::error_code ec;

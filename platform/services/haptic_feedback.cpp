@@ -19,11 +19,17 @@ void HapticFeedback::Pulse(HapticPulse pulse) {
   s.recorded.push_back(pulse);
 }
 
-void HapticFeedback::SetHapticsActive(bool active) { Get().active = active; }
+void HapticFeedback::SetHapticsActive(bool active) {
+  Get().active = active;
+}
 
-bool HapticFeedback::HapticsActive() { return Get().active; }
+bool HapticFeedback::HapticsActive() {
+  return Get().active;
+}
 
-const std::vector<HapticPulse>& HapticFeedback::Recorded() { return Get().recorded; }
+const std::vector<HapticPulse>& HapticFeedback::Recorded() {
+  return Get().recorded;
+}
 
 std::vector<HapticPulse> HapticFeedback::TakeRecorded() {
   std::vector<HapticPulse> out;

@@ -30,7 +30,8 @@ class Reader {
   bool Int32(std::int32_t& out) {
     if (Left() < 4) return false;
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_[at_++])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+      v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_[at_++])) << (8 * i);
     out = static_cast<std::int32_t>(v);
     return true;
   }
@@ -113,7 +114,8 @@ bool Decode(std::string_view stream, std::string& text, std::string& error) {
   std::int32_t rootId = 0, headerId = 0, major = 0, minor = 0;
   if (!r.Byte(type)) return Fail(error, "empty file");
   if (type != kSerializationHeader)
-    return Fail(error, "record type " + std::to_string(type) + " where the serialisation header (0) belongs");
+    return Fail(error, "record type " + std::to_string(type) +
+                           " where the serialisation header (0) belongs");
   if (!r.Int32(rootId) || !r.Int32(headerId) || !r.Int32(major) || !r.Int32(minor))
     return Fail(error, "truncated serialisation header");
   if (major != 1 || minor != 0)
@@ -136,16 +138,19 @@ bool Decode(std::string_view stream, std::string& text, std::string& error) {
     length |= static_cast<std::uint64_t>(b & 0x7F) << (7 * k);
     if ((b & 0x80) == 0) break;
   }
-  if (length > kMaxLength) return Fail(error, "string length " + std::to_string(length) + " out of range");
+  if (length > kMaxLength)
+    return Fail(error, "string length " + std::to_string(length) + " out of range");
   // The claim is checked against the bytes present before anything is allocated.
   if (length > r.Left())
-    return Fail(error, "string length " + std::to_string(length) + " runs past the end of the file (" +
-                           std::to_string(r.Left()) + " bytes left)");
+    return Fail(error, "string length " + std::to_string(length) +
+                           " runs past the end of the file (" + std::to_string(r.Left()) +
+                           " bytes left)");
   const std::string_view body = r.Take(static_cast<std::size_t>(length));
   if (!IsUtf8(body)) return Fail(error, "the string is not UTF-8");
   if (!r.Byte(type)) return Fail(error, "truncated: no end record");
   if (type != kMessageEnd)
-    return Fail(error, "record type " + std::to_string(type) + " where the end record (11) belongs");
+    return Fail(error,
+                "record type " + std::to_string(type) + " where the end record (11) belongs");
   if (r.Left() != 0) return Fail(error, std::to_string(r.Left()) + " bytes after the end record");
   text.assign(body.data(), body.size());
   return true;

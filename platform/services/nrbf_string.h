@@ -1,9 +1,8 @@
 #pragma once
 // One string in the published binary object-serialisation stream format (MS-NRBF), the form
 // of the save files. A stream holds exactly three records:
-//   SerializationHeader  0x00, RootId int32 = 1, HeaderId int32 = -1, MajorVersion 1, MinorVersion 0
-//   BinaryObjectString   0x06, ObjectId int32 = 1, length-prefixed UTF-8 string
-//   MessageEnd           0x0B
+//   SerializationHeader  0x00, RootId int32 = 1, HeaderId int32 = -1, MajorVersion 1, MinorVersion
+//   0 BinaryObjectString   0x06, ObjectId int32 = 1, length-prefixed UTF-8 string MessageEnd 0x0B
 // Integers are little-endian; the length prefix is the byte count in 7-bit groups, low group
 // first, high bit set on every byte but the last, at most five bytes.
 

@@ -12,7 +12,9 @@
 namespace SafeFile {
 namespace {
 
-std::string Why(const std::string& what) { return what + ": " + std::strerror(errno); }
+std::string Why(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
 
 bool WriteFully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -34,7 +36,8 @@ std::filesystem::path TempName(const std::filesystem::path& file) {
 
 }  // namespace
 
-bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& error) {
+bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes,
+                     std::string& error) {
   const std::filesystem::path temp = TempName(file);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {

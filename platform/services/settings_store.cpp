@@ -29,7 +29,8 @@ bool Exec(sqlite3* db, const char* sql, std::string& error) {
 
 bool HasSettingsTable(sqlite3* db) {
   sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
+  if (sqlite3_prepare_v2(db,
+                         "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
                          -1, &q, nullptr) != SQLITE_OK)
     return false;
   const bool found = sqlite3_step(q) == SQLITE_ROW;
@@ -91,8 +92,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
   if (std::filesystem::exists(file, ec)) {
     store->movedAside_ = MoveAside(file);
     if (!store->movedAside_.empty()) {
-      Log::Warning("settings store " + file.string() + " is unreadable (" + error +
-                   "): kept as " + store->movedAside_.string() + ", starting with an empty store");
+      Log::Warning("settings store " + file.string() + " is unreadable (" + error + "): kept as " +
+                   store->movedAside_.string() + ", starting with an empty store");
       if (store->OpenFile(error)) return store;
     }
   }
@@ -155,8 +156,7 @@ bool SettingsStore::OpenFile(std::string& error) {
   if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db->handle));
 
   if (!Exec(db->handle, "PRAGMA journal_mode=WAL", error) ||
-      !Exec(db->handle, "PRAGMA synchronous=NORMAL", error) ||
-      !Exec(db->handle, kSchema, error))
+      !Exec(db->handle, "PRAGMA synchronous=NORMAL", error) || !Exec(db->handle, kSchema, error))
     return fail(error);
 
   if (sqlite3_prepare_v2(db->handle,
@@ -186,15 +186,19 @@ std::int32_t SettingsStore::Get(std::string_view key, std::int32_t defaultValue)
   return it == values_.end() ? defaultValue : it->second;
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void SettingsStore::Set(std::string_view key, std::int32_t value) {
   auto it = values_.find(key);
   if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
   it->second = value;
   auto pending = pending_.find(key);
-  if (pending == pending_.end()) pending_.emplace(std::string(key), value);
-  else pending->second = value;
+  if (pending == pending_.end())
+    pending_.emplace(std::string(key), value);
+  else
+    pending->second = value;
   Engine* engine = Engine::Current();
   if (!engine || !engine->InFrame()) Commit();
 }

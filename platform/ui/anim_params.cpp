@@ -2,7 +2,9 @@
 
 #include "platform/core/time.h"
 
-void AnimParams::SetBool(const std::string& name, bool value) { bools_[name] = value; }
+void AnimParams::SetBool(const std::string& name, bool value) {
+  bools_[name] = value;
+}
 
 bool AnimParams::GetBool(const std::string& name) const {
   auto it = bools_.find(name);
@@ -14,7 +16,9 @@ void AnimParams::SetTrigger(const std::string& name) {
   triggerLog_.push_back({name, Time::GameTime(), Time::FrameCount()});
 }
 
-void AnimParams::ResetTrigger(const std::string& name) { pendingTriggers_.erase(name); }
+void AnimParams::ResetTrigger(const std::string& name) {
+  pendingTriggers_.erase(name);
+}
 
 bool AnimParams::IsTriggerPending(const std::string& name) const {
   return pendingTriggers_.count(name) != 0;

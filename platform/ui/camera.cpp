@@ -32,9 +32,13 @@ Camera* Camera::Main() {
   return nullptr;
 }
 
-void Camera::SetFieldOfView(float degrees) { fieldOfView = std::clamp(degrees, kMinFov, kMaxFov); }
+void Camera::SetFieldOfView(float degrees) {
+  fieldOfView = std::clamp(degrees, kMinFov, kMaxFov);
+}
 
-Vec3 Camera::Position() const { return Node().Position(); }
+Vec3 Camera::Position() const {
+  return Node().Position();
+}
 
 float Camera::Aspect() const {
   return static_cast<float>(Input::ScreenWidth()) / static_cast<float>(Input::ScreenHeight());

@@ -12,6 +12,8 @@ class Light : public Component {
   float range = 10.0f;
 
   static void DescribeFields(FieldTableBuilder<Light>& b) {
-    b.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("range", &Light::range);
+    b.Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("range", &Light::range);
   }
 };

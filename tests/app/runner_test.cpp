@@ -1,15 +1,15 @@
 // The headless runner: arguments, a clean run of the game's scenes, broken scene files.
 
-#include <gtest/gtest.h>
+#include "app/runner.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "app/runner.h"
-#include "platform/services/settings_store.h"
 #include "platform/core/log.h"
+#include "platform/services/settings_store.h"
 
 namespace {
 
@@ -32,7 +32,10 @@ TEST_P(RunnerArgs, ParsesOrExplains) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunnerArgs,
     ::testing::Values(
-        ArgsCase{"All", {"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x"}, true, ""},
+        ArgsCase{"All",
+                 {"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x"},
+                 true,
+                 ""},
         ArgsCase{"MissingValue", {"--frames"}, false, "--frames needs a value"},
         ArgsCase{"NegativeFrames", {"--frames", "-3"}, false, "whole number of frames"},
         ArgsCase{"NotANumber", {"--seed", "12abc"}, false, "--seed expects"},
@@ -42,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
 class Runner : public ::testing::Test {
  protected:
   // The runner makes the process's one engine, so the fixture has none of its own.
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("bricklands-runner-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bricklands-runner-" + std::to_string(::getpid()));
   std::filesystem::path assets = dir / "assets";
   RunOptions options;
   LogCapture log;

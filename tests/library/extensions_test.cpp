@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(Indices, RemoveAt,
 TEST(ShuffleListExtensions, RemoveAtOutsideTheArrayIsAClearError) {
   const std::vector<int> source{1, 2};
   EXPECT_THROW(ShuffleListExtensions::RemoveAt(std::span<const int>(source), 2), std::out_of_range);
-  EXPECT_THROW(ShuffleListExtensions::RemoveAt(std::span<const int>(source), -1), std::out_of_range);
+  EXPECT_THROW(ShuffleListExtensions::RemoveAt(std::span<const int>(source), -1),
+               std::out_of_range);
   EXPECT_THROW(ShuffleListExtensions::RemoveAt(std::span<const int>(), 0), std::out_of_range);
 }
 
@@ -205,8 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetterCase{"RotLocY", TransformExtensions::setRotLocY, &SceneNode::LocalEulerAngles,
                    Vec3(0, 5, 0)},
         SetterCase{"RotZ", TransformExtensions::setRotZ, &SceneNode::EulerAngles, Vec3(0, 0, 5)},
-        SetterCase{"ScaleY", TransformExtensions::setScaleY, &SceneNode::LocalScale,
-                   Vec3(3, 5, 3)},
+        SetterCase{"ScaleY", TransformExtensions::setScaleY, &SceneNode::LocalScale, Vec3(3, 5, 3)},
         SetterCase{"ScaleZ", TransformExtensions::setScaleZ, &SceneNode::LocalScale,
                    Vec3(3, 1, 5)}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -247,7 +247,9 @@ TEST_F(TransformTest, GetChildWalksAnIndexPath) {
 class CopyBase : public Script {
  public:
   int baseMarked = 0;
-  static void DescribeFields(FieldTableBuilder<CopyBase>& b) { b.Field("baseMarked", &CopyBase::baseMarked); }
+  static void DescribeFields(FieldTableBuilder<CopyBase>& b) {
+    b.Field("baseMarked", &CopyBase::baseMarked);
+  }
 };
 
 class CopyDerived : public CopyBase {

@@ -1,10 +1,11 @@
 // Gradient materials: the six properties in their order, the shader of each type, one colour
 // collected per frame before the material is put on the image or sprite.
 
+#include "library/gradient.h"
+
 #include <string>
 #include <vector>
 
-#include "library/gradient.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/world_sprite.h"
 #include "tests/library/tween_fixture.h"

@@ -1,13 +1,14 @@
 // Light cycling: blends through each channel's list with wrap-around, the light's own value as
 // the first entry, and the setup messages that switch a channel off.
 
+#include "library/light_parameter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "library/library_classes.h"
-#include "library/light_parameter.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui_classes.h"
@@ -29,7 +30,8 @@ class LightTest : public ::testing::Test {
   Light& Load(const std::string& fields) {
     const std::string text = R"({ "nodes": [ { "name": "Lamp", "components": [
         { "class": "Light", "fields": { "color": [1, 1, 1, 1], "intensity": 1, "range": 10 } },
-        { "class": "LightParameter", "fields": { )" + fields + R"( } } ] } ] })";
+        { "class": "LightParameter", "fields": { )" +
+                             fields + R"( } } ] } ] })";
     SceneBuilder b(w.engine());
     std::string error;
     EXPECT_TRUE(ReadSceneText(b, text, "lamp", error)) << error;
@@ -140,8 +142,9 @@ struct SetupCase {
 class Setup : public LightTest, public ::testing::WithParamInterface<SetupCase> {};
 
 TEST_P(Setup, TooFewEntriesLogOneErrorAndSwitchOnlyThatChannelOff) {
-  Light& light = Load(std::string(GetParam().fields) +
-                      R"(, "modifyColor": true, "timeColor": 1, "colors": [[1, 0, 0, 1], [0, 0, 1, 1]])");
+  Light& light =
+      Load(std::string(GetParam().fields) +
+           R"(, "modifyColor": true, "timeColor": 1, "colors": [[1, 0, 0, 1], [0, 0, 1, 1]])");
   w.Step();
   EXPECT_EQ(w.log.Count(LogLevel::Error, std::string("Lampe (Lamp") + GetParam().message), 1);
   EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 1);
@@ -155,14 +158,14 @@ TEST_P(Setup, TooFewEntriesLogOneErrorAndSwitchOnlyThatChannelOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, Setup,
-    ::testing::Values(
-        SetupCase{"NoIntensity", R"("modifyIntensity": true, "intensities": [])",
-                  ") : Aucune intensité sélectionnée"},
-        SetupCase{"OneIntensity", R"("modifyIntensity": true, "intensities": [3])",
-                  ") : Une seule intensité est sélectionnée"},
-        SetupCase{"NoRange", R"("modifyRange": true, "ranges": [])", ") : Aucune range sélectionnée"},
-        SetupCase{"OneRange", R"("modifyRange": true, "ranges": [2])",
-                  ") : Une seule range est sélectionnée"}),
+    ::testing::Values(SetupCase{"NoIntensity", R"("modifyIntensity": true, "intensities": [])",
+                                ") : Aucune intensité sélectionnée"},
+                      SetupCase{"OneIntensity", R"("modifyIntensity": true, "intensities": [3])",
+                                ") : Une seule intensité est sélectionnée"},
+                      SetupCase{"NoRange", R"("modifyRange": true, "ranges": [])",
+                                ") : Aucune range sélectionnée"},
+                      SetupCase{"OneRange", R"("modifyRange": true, "ranges": [2])",
+                                ") : Une seule range est sélectionnée"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ColourSetupCase {
@@ -185,7 +188,8 @@ TEST_P(ColourSetup, SwitchesTheColourChannelOff) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, ColourSetup,
     ::testing::Values(ColourSetupCase{false, "[]", ") : Aucune couleur sélectionnée"},
-                      ColourSetupCase{false, "[[1, 0, 0, 1]]", ") : Une seule couleur est sélectionnée"},
+                      ColourSetupCase{false, "[[1, 0, 0, 1]]",
+                                      ") : Une seule couleur est sélectionnée"},
                       ColourSetupCase{true, "[]", ") : Une seule couleur est sélectionnée"}));
 
 TEST_F(LightTest, WithoutALightNothingCyclesAndOneErrorIsLogged) {
@@ -193,7 +197,8 @@ TEST_F(LightTest, WithoutALightNothingCyclesAndOneErrorIsLogged) {
   SceneNode& n = w.engine().CreateNode("Bare");
   n.AddComponent<LightParameter>();
   w.Steps(3);
-  EXPECT_EQ(w.log.Count(LogLevel::Error, "LightParameter on \"Bare\" needs a Light on its node"), 1);
+  EXPECT_EQ(w.log.Count(LogLevel::Error, "LightParameter on \"Bare\" needs a Light on its node"),
+            1);
 }
 
 }  // namespace

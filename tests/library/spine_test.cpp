@@ -133,7 +133,10 @@ TEST(MonoSingleton, DestroyedManagerReadsEmptyUntilANewOne) {
 class ScriptExtensionsTest : public ::testing::Test {
  protected:
   // Schedules one counted call on the script after `delay` seconds.
-  void InvokeCounted(float delay) { ScriptExtensions::Invoke(s, [this] { ++calls; }, delay); }
+  void InvokeCounted(float delay) {
+    ScriptExtensions::Invoke(
+        s, [this] { ++calls; }, delay);
+  }
 
   TestWorld w;
   SceneNode& n = w.engine().CreateNode("S");
@@ -152,8 +155,10 @@ TEST_F(ScriptExtensionsTest, ZeroDelayCallsInTheNextFrameNotInside) {
 
 TEST_F(ScriptExtensionsTest, CallsFireInTheOrderOfTheirEndTimes) {
   std::vector<std::string> order;
-  ScriptExtensions::Invoke(s, [&] { order.push_back("late"); }, 0.5f);
-  ScriptExtensions::Invoke(s, [&] { order.push_back("early"); }, 0.2f);
+  ScriptExtensions::Invoke(
+      s, [&] { order.push_back("late"); }, 0.5f);
+  ScriptExtensions::Invoke(
+      s, [&] { order.push_back("early"); }, 0.2f);
   w.RunFor(0.3f);
   EXPECT_EQ(order, (std::vector<std::string>{"early"}));
   w.RunFor(0.3f);

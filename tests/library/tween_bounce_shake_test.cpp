@@ -31,7 +31,7 @@ TEST_F(TweenTest, BounceGoesToValue1ThenBackAndCompletesOneFrameAfterSettling) {
     }
     if (atV1 >= 0 && firstBack < 0 && scales[i] == Vec3::One()) firstBack = i;
   }
-  EXPECT_EQ(framesAtV1, 1);  // value1 shows for exactly one frame
+  EXPECT_EQ(framesAtV1, 1);             // value1 shows for exactly one frame
   EXPECT_NEAR(atV1, 0.3f * 60 - 1, 1);  // counted from the step inside the call
   EXPECT_NEAR(firstBack - atV1, 0.2f * 60, 1);
   EXPECT_EQ(static_cast<int>(scales.size()) - 1, firstBack + 1);  // onComplete one frame later
@@ -126,8 +126,8 @@ TEST_P(ShakeSequence, SwingsOnTheNodesOwnAxesAndReturnsExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShakeSequence,
     ::testing::Values(
-        ShakeCase{"Five", false, 5, 0.625f,
-                  {{3, 1}, {11, -1}, {19, 1}, {27, -1}, {35, 1}, {39, 0}}, 40},
+        ShakeCase{
+            "Five", false, 5, 0.625f, {{3, 1}, {11, -1}, {19, 1}, {27, -1}, {35, 1}, {39, 0}}, 40},
         ShakeCase{"One", false, 1, 0.125f, {{3, 1}, {7, 0}}, 8},
         ShakeCase{"UiThree", true, 3, 0.375f, {{3, 1}, {11, -1}, {19, 1}, {23, 0}}, 24}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -139,8 +139,8 @@ TEST_F(TweenTest, EachSwingStartsFromTheRotationReadBackFromTheNode) {
   const Quat moved = Quat::Euler(0, 0, 40);
   node->SetLocalRotation(moved);  // someone else turns the node
   w.Step(kBinaryFrame);
-  ExpectSameRotation(node->LocalRotation(),
-                     Quat::Lerp(moved, Quat::Euler(0, 0, -10), 0.125f), 1e-3f);
+  ExpectSameRotation(node->LocalRotation(), Quat::Lerp(moved, Quat::Euler(0, 0, -10), 0.125f),
+                     1e-3f);
 }
 
 struct ShakeRefusal {
@@ -153,9 +153,9 @@ class ShakeRefused : public TweenTest, public ::testing::WithParamInterface<Shak
 TEST_P(ShakeRefused, FewerThanOneSwingIsRefused) {
   const ShakeRefusal c = GetParam();
   const Quat before = node->LocalRotation();
-  TaskHandle h = c.ui ? Quento::ShakingUI(node, 10, c.swings, 0.3f, 0, done.Callback())
-                      : Quento::Shaking(node, Vec3(1, 1, 1), 10.0f, c.swings, 0.3f, 0,
-                                        done.Callback());
+  TaskHandle h =
+      c.ui ? Quento::ShakingUI(node, 10, c.swings, 0.3f, 0, done.Callback())
+           : Quento::Shaking(node, Vec3(1, 1, 1), 10.0f, c.swings, 0.3f, 0, done.Callback());
   EXPECT_TRUE(h.IsEmpty());
   EXPECT_EQ(w.log.CountContaining(LogLevel::Error, "nbrOfShake must be at least 1"), 1);
   w.RunFor(0.5f);

@@ -46,9 +46,9 @@ inline void ExpectVec3Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
 
 // Same orientation (q and -q are the same rotation).
 inline void ExpectSameRotation(Quat a, Quat b, float degrees = 0.01f) {
-  EXPECT_LE(Quat::Angle(a, b), degrees) << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w
-                                        << ") vs (" << b.x << ", " << b.y << ", " << b.z << ", "
-                                        << b.w << ")";
+  EXPECT_LE(Quat::Angle(a, b), degrees)
+      << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y
+      << ", " << b.z << ", " << b.w << ")";
 }
 
 constexpr float kFrame = TestWorld::kFrame;

@@ -35,10 +35,10 @@ TEST_F(TweenTest, PositionUIWithAStartJumpsThere) {
 }
 
 struct AngleCase {
-  float start;      // degrees about Z before the call
+  float start;  // degrees about Z before the call
   bool add;
-  float end;        // argument of the call
-  float halfWay;    // expected angle half-way
+  float end;      // argument of the call
+  float halfWay;  // expected angle half-way
   float finalAngle;
 };
 
@@ -139,7 +139,8 @@ TEST_P(Fill, StartsFromItsOwnStartWhateverTheFill) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Fill,
                          ::testing::Values(FillCase{1.0f, 0, 1, true, kFrame},
-                                           FillCase{0.9f, 0.2f, 0.8f, false, 0.2f + 0.6f * kFrame}));
+                                           FillCase{0.9f, 0.2f, 0.8f, false,
+                                                    0.2f + 0.6f * kFrame}));
 
 TEST_F(TweenTest, OpacityMaterialFadesOnlyTheNodeItRunsOn) {
   auto shared = std::make_shared<RenderMaterial>(ShaderRef::Find("Standard"));
@@ -199,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoneCase{"MaterialColour",
                  [](SceneNode* n, auto c) { return Quento::ColorMaterial(n, Color(), 0.5f, 0, c); },
                  [](SceneNode& n) { n.RemoveComponent<MeshRenderer>(); }},
-        GoneCase{"Node",
-                 [](SceneNode* n, auto c) { return Quento::EulerUI(n, 40, 0.5f, 0, c); },
+        GoneCase{"Node", [](SceneNode* n, auto c) { return Quento::EulerUI(n, 40, 0.5f, 0, c); },
                  [](SceneNode& n) { n.GetEngine().Destroy(n); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -231,11 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PositionUI",
                     [](SceneNode* n, auto c) { return Quento::PositionUI(n, Vec2(), 1, 0, c); },
                     kNotUi},
-        RefusalCase{"PositionUIFromStart",
-                    [](SceneNode* n, auto c) {
-                      return Quento::PositionUI(n, Vec2(), Vec2(1, 1), 1, 0, c);
-                    },
-                    kNotUi},
+        RefusalCase{
+            "PositionUIFromStart",
+            [](SceneNode* n, auto c) { return Quento::PositionUI(n, Vec2(), Vec2(1, 1), 1, 0, c); },
+            kNotUi},
         RefusalCase{"PositionAddUI",
                     [](SceneNode* n, auto c) { return Quento::PositionAddUI(n, Vec3(), 1, 0, c); },
                     kNotUi},
@@ -251,11 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"FillImageUIRange",
                     [](SceneNode* n, auto c) { return Quento::FillImageUI(n, 0, 1, 1, 0, c); },
                     kNotImage},
-        RefusalCase{"GradientImageUI",
-                    [](SceneNode* n, auto c) {
-                      return Quento::GradientImageUI(n, ColorGradient{}, 0, c);
-                    },
-                    kNotImage},
+        RefusalCase{
+            "GradientImageUI",
+            [](SceneNode* n, auto c) { return Quento::GradientImageUI(n, ColorGradient{}, 0, c); },
+            kNotImage},
         RefusalCase{"ColorMaterial",
                     [](SceneNode* n, auto c) { return Quento::ColorMaterial(n, Color(), 1, 0, c); },
                     "Quento.ColorMaterial: the node \"Target\" draws no mesh"}),

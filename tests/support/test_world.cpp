@@ -38,7 +38,8 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::filesystem::path TestWorld::WriteFile(const std::string& relative, const std::string& text) const {
+std::filesystem::path TestWorld::WriteFile(const std::string& relative,
+                                           const std::string& text) const {
   const auto path = tempDir_ / relative;
   WriteBytes(path, text);
   return path;

@@ -1,9 +1,10 @@
 // The store keys as the game composes them: prefix and decimal index, no separator, no
 // leading zeros.
 
+#include "game/flow/progress_keys.h"
+
 #include <gtest/gtest.h>
 
-#include "game/flow/progress_keys.h"
 #include "game/resources/ressource_manager.h"
 
 namespace {
@@ -15,12 +16,14 @@ struct Key {
 
 class ProgressKey : public ::testing::TestWithParam<Key> {};
 
-TEST_P(ProgressKey, IsComposedAsStored) { EXPECT_EQ(GetParam().composed, GetParam().expected); }
+TEST_P(ProgressKey, IsComposedAsStored) {
+  EXPECT_EQ(GetParam().composed, GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ProgressKey,
-    ::testing::Values(Key{ProgressKeys::kLevelDisplay, "levelDisplay"}, Key{ProgressKeys::kVib, "Vib"},
-                      Key{ProgressKeys::kAdditioner, "additioner"},
+    ::testing::Values(Key{ProgressKeys::kLevelDisplay, "levelDisplay"},
+                      Key{ProgressKeys::kVib, "Vib"}, Key{ProgressKeys::kAdditioner, "additioner"},
                       Key{ProgressKeys::kPortalIron, "PortalIron"},
                       Key{ProgressKeys::Building(3), "Building3"},
                       Key{ProgressKeys::Building(0), "Building0"},

@@ -1,10 +1,11 @@
 // Level analytics on the game's store: the level counter, the play time and the reports to the
 // two analytics services, in their order and with their arguments.
 
+#include "game/flow/quento_analytics.h"
+
 #include <gtest/gtest.h>
 
 #include "game/flow/progress_keys.h"
-#include "game/flow/quento_analytics.h"
 #include "platform/services/recording_analytics_sink.h"
 #include "tests/game/support/game_world.h"
 
@@ -63,8 +64,9 @@ TEST_F(QuentoAnalyticsTest, AVictoryInLevelThreeReportsAWinWithFullProgress) {
   EXPECT_EQ(Calls()[0].level, "3");
   EXPECT_TRUE(Calls()[0].levelCompleted);
   EXPECT_EQ(Calls()[0].score, 3.0f);
-  EXPECT_EQ(FinishParameters(), (std::vector<AnalyticsParameter>{
-                                    {"level", "3"}, {"result", "win"}, {"time", "5"}, {"progress", "100%"}}));
+  EXPECT_EQ(FinishParameters(),
+            (std::vector<AnalyticsParameter>{
+                {"level", "3"}, {"result", "win"}, {"time", "5"}, {"progress", "100%"}}));
   EXPECT_EQ(w.log.Count(LogLevel::Info, "Win! Level : 3"), 1);
   // Raising the counter after a victory is the level manager's step.
   EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay), 3);
@@ -76,8 +78,9 @@ TEST_F(QuentoAnalyticsTest, ADeathReportsALossWithNoProgressAndKeepsTheLevel) {
   w.Steps(3, 0.5f);
   analytics.AnalyseEnd(false);
   EXPECT_FALSE(Calls()[Calls().size() - 2].levelCompleted);
-  EXPECT_EQ(FinishParameters(), (std::vector<AnalyticsParameter>{
-                                    {"level", "2"}, {"result", "lose"}, {"time", "1"}, {"progress", "0%"}}));
+  EXPECT_EQ(FinishParameters(),
+            (std::vector<AnalyticsParameter>{
+                {"level", "2"}, {"result", "lose"}, {"time", "1"}, {"progress", "0%"}}));
   EXPECT_EQ(w.log.Count(LogLevel::Info, "Fail! Level : 2"), 1);
   EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay), 2);
 }
@@ -122,8 +125,9 @@ TEST_F(QuentoAnalyticsTest, AnEndWithoutAStartReportsNoTimeAndTheStoredLevel) {
   analytics.AnalyseEnd(false);
   ASSERT_EQ(Calls().size(), 2u);
   EXPECT_EQ(Calls()[0].level, "5");
-  EXPECT_EQ(FinishParameters(), (std::vector<AnalyticsParameter>{
-                                    {"level", "5"}, {"result", "lose"}, {"time", "0"}, {"progress", "0%"}}));
+  EXPECT_EQ(FinishParameters(),
+            (std::vector<AnalyticsParameter>{
+                {"level", "5"}, {"result", "lose"}, {"time", "0"}, {"progress", "0%"}}));
 }
 
 TEST_F(QuentoAnalyticsTest, AnEndBeforeAnyLevelEverStartedReportsLevelZero) {

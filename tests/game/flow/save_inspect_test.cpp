@@ -1,11 +1,12 @@
 // `bricklands save-inspect FILE`: the saved text on stdout byte for byte, or why not on stderr.
 
+#include "app/save_inspect.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "app/save_inspect.h"
 #include "platform/services/nrbf_string.h"
 #include "tests/platform/services/hostile_save_files.h"
 #include "tests/support/test_world.h"

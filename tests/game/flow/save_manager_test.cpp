@@ -1,13 +1,14 @@
 // The save utility on real files: the saved bytes, round trips through the field tables, the
 // missing-save warning, unsafe names and hostile files.
 
+#include "game/flow/save_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "game/flow/save_manager.h"
 #include "game/resources/player_data.h"
 #include "game/resources/ressource_manager.h"
 #include "platform/scene/field_json.h"
@@ -51,7 +52,9 @@ SaveData Sample() {
 }
 
 // The saved fields of `d` as JSON text, to compare two objects.
-std::string FieldsText(const SaveData& d) { return WriteFields(RecordTableOf<SaveData>(), &d).dump(); }
+std::string FieldsText(const SaveData& d) {
+  return WriteFields(RecordTableOf<SaveData>(), &d).dump();
+}
 
 class SaveManagerTest : public ::testing::Test {
  protected:
@@ -201,18 +204,16 @@ TEST_P(UnsafeSaveName, IsRefusedAndNothingIsReadWrittenOrDeleted) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(w.TempDir() / "data"), {}), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UnsafeSaveName,
-                         ::testing::Values(UnsafeName{"Empty", ""}, UnsafeName{"Absolute", "<victim>"},
-                                           UnsafeName{"RootPath", "/victim"},
-                                           UnsafeName{"ParentFolder", "../victim"},
-                                           UnsafeName{"BackslashParent", "..\\victim"},
-                                           UnsafeName{"Subfolder", "sub/victim"},
-                                           UnsafeName{"Backslash", "sub\\victim"},
-                                           UnsafeName{"DotDot", ".."},
-                                           UnsafeName{"DotDotInside", "a..b"},
-                                           UnsafeName{"Dot", "."},
-                                           UnsafeName{"NulByte", std::string("victim\0.bak", 11)}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnsafeSaveName,
+    ::testing::Values(UnsafeName{"Empty", ""}, UnsafeName{"Absolute", "<victim>"},
+                      UnsafeName{"RootPath", "/victim"}, UnsafeName{"ParentFolder", "../victim"},
+                      UnsafeName{"BackslashParent", "..\\victim"},
+                      UnsafeName{"Subfolder", "sub/victim"}, UnsafeName{"Backslash", "sub\\victim"},
+                      UnsafeName{"DotDot", ".."}, UnsafeName{"DotDotInside", "a..b"},
+                      UnsafeName{"Dot", "."},
+                      UnsafeName{"NulByte", std::string("victim\0.bak", 11)}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct HostileFile {
   std::string name;
@@ -234,11 +235,13 @@ std::vector<HostileFile> HostileFiles() {
   // "count" is read before "ratio" fails: the object must still be left whole.
   files.push_back({"FieldOfTheWrongType", StreamOf(R"({"count":9,"ratio":"fast"})")});
   files.push_back({"ListOfTheWrongShape", StreamOf(R"({"items":[{"quantity":"many"}]})")});
-  files.push_back({"DeeplyNested", StreamOf(R"({"items":)" + std::string(100000, '[') + std::string(100000, ']') + "}")});
+  files.push_back({"DeeplyNested", StreamOf(R"({"items":)" + std::string(100000, '[') +
+                                            std::string(100000, ']') + "}")});
   return files;
 }
 
-class HostileSaveFile : public SaveManagerTest, public ::testing::WithParamInterface<HostileFile> {};
+class HostileSaveFile : public SaveManagerTest,
+                        public ::testing::WithParamInterface<HostileFile> {};
 
 TEST_P(HostileSaveFile, IsRefusedWithAWarningAndTheObjectUnchanged) {
   WriteBytes(SaveManager::Directory() / "hostile", GetParam().bytes);

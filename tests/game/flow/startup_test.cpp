@@ -11,7 +11,6 @@
 
 namespace {
 
-
 TEST(Startup, FirstFrameLoadsGameOnceAndTheStartupNodeLivesOn) {
   GameWorld w;
   w.Load("Startup");

@@ -1,16 +1,19 @@
 // The vibration toggle: the stored setting "Vib", the button's sprite, the haptics flag and the
 // warning pulse of switching on.
 
+#include "game/flow/tog_vib.h"
+
 #include <gtest/gtest.h>
 
 #include "game/flow/progress_keys.h"
-#include "game/flow/tog_vib.h"
 #include "platform/services/haptic_feedback.h"
 #include "tests/game/support/game_world.h"
 
 namespace {
 
-SpriteRef MakeSprite(const char* path) { return SpriteRef(std::make_shared<Sprite>(Sprite{path}), path); }
+SpriteRef MakeSprite(const char* path) {
+  return SpriteRef(std::make_shared<Sprite>(Sprite{path}), path);
+}
 
 class TogVibTest : public ::testing::Test {
  protected:
@@ -83,7 +86,8 @@ TEST_P(FirstFrame, ShowsTheStoredSettingAndAppliesItToTheHaptics) {
 INSTANTIATE_TEST_SUITE_P(Settings, FirstFrame,
                          ::testing::Values(StoredSetting{"On", 0, true, "UI/IphoneVib"},
                                            StoredSetting{"Off", 1, false, "UI/IphoneNotVib"},
-                                           StoredSetting{"AnyOtherValueIsOff", 7, false, "UI/IphoneNotVib"}),
+                                           StoredSetting{"AnyOtherValueIsOff", 7, false,
+                                                         "UI/IphoneNotVib"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TogVibTest, APulseWhileOffIsDropped) {

@@ -5,9 +5,9 @@
 #include "game/construction/ui_manager.h"
 #include "game/flow/quento_analytics.h"
 #include "game/resources/player_controller.h"
-#include "platform/services/haptic_feedback.h"
 #include "game/resources/player_data.h"
 #include "game/resources/player_inventory.h"
+#include "platform/services/haptic_feedback.h"
 #include "tests/game/support/game_world.h"
 
 namespace {

@@ -12,7 +12,9 @@ void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, eps);
 }
 
-void ExpectSameRotation(Quat a, Quat b) { EXPECT_NEAR(Quat::Angle(a, b), 0.0f, 0.05f); }
+void ExpectSameRotation(Quat a, Quat b) {
+  EXPECT_NEAR(Quat::Angle(a, b), 0.0f, 0.05f);
+}
 
 TEST(Lerp, ClampsTToZeroOne) {
   const Vec3 a{0, 0, 0}, b{10, 20, -30};
@@ -55,13 +57,11 @@ TEST_P(EulerRoundTrip, ReadsBackWrappedAngles) {
   ExpectSameRotation(Quat::Euler(back), Quat::Euler(c.in));
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
-                         testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}},
-                                         EulerCase{{10, 20, 30}, {10, 20, 30}},
-                                         EulerCase{{-10, 0, 0}, {350, 0, 0}},
-                                         EulerCase{{0, 270, 0}, {0, 270, 0}},
-                                         EulerCase{{0, 0, -45}, {0, 0, 315}},
-                                         EulerCase{{0, 360, 0}, {0, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Angles, EulerRoundTrip,
+    testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{10, 20, 30}, {10, 20, 30}},
+                    EulerCase{{-10, 0, 0}, {350, 0, 0}}, EulerCase{{0, 270, 0}, {0, 270, 0}},
+                    EulerCase{{0, 0, -45}, {0, 0, 315}}, EulerCase{{0, 360, 0}, {0, 0, 0}}));
 
 TEST(Quat, GimbalLockStillRebuildsTheRotation) {
   const Quat q = Quat::Euler(90, 30, 40);

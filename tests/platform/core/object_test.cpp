@@ -1,8 +1,8 @@
+#include "platform/core/object.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
-
-#include "platform/core/object.h"
 
 namespace {
 

@@ -57,7 +57,7 @@ TEST_F(Joystick, ValueIsFixedForTheWholeFrame) {
   world.Step();
   reader->seen.clear();
   input.QueuePointerMove({50, 0});
-  world.Step(0.05f);  // several physics steps
+  world.Step(0.05f);                 // several physics steps
   input.QueuePointerMove({100, 0});  // queued mid-run: not this frame's
   ASSERT_GE(reader->seen.size(), 2u);
   for (Vec2 v : reader->seen) EXPECT_FLOAT_EQ(v.x, 0.5f);

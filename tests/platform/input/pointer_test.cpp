@@ -38,10 +38,8 @@ TEST_F(PointerFrames, DownAndUpLastExactlyOneFrame) {
     Vec2 pos;
   };
   const Expected expected[] = {
-      {true, true, false, {100, 200}},
-      {false, true, false, {150, 210}},
-      {false, true, false, {150, 210}},
-      {false, false, true, {160, 220}},
+      {true, true, false, {100, 200}},   {false, true, false, {150, 210}},
+      {false, true, false, {150, 210}},  {false, false, true, {160, 220}},
       {false, false, false, {160, 220}},
   };
   ASSERT_EQ(probe->seen.size(), std::size(expected));

@@ -1,7 +1,6 @@
-#include "tests/platform/nav/nav_fixture.h"
-
 #include "platform/core/time.h"
 #include "platform/scene/script.h"
+#include "tests/platform/nav/nav_fixture.h"
 
 namespace {
 

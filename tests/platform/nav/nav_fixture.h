@@ -21,7 +21,8 @@ class NavWorld : public ::testing::Test {
     n.AddComponent<NavWalkable>();
     return n;
   }
-  SceneNode& Obstacle(const std::string& name, Vec3 centre, Vec3 size, SceneNode* parent = nullptr) {
+  SceneNode& Obstacle(const std::string& name, Vec3 centre, Vec3 size,
+                      SceneNode* parent = nullptr) {
     SceneNode& n = world.engine().CreateNode(name, parent);
     n.SetPosition(centre);
     n.AddComponent<NavObstacle>().size = size;
@@ -37,4 +38,6 @@ class NavWorld : public ::testing::Test {
   NavigationModule& nav;
 };
 
-inline float Distance2D(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+inline float Distance2D(Vec3 a, Vec3 b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}

@@ -38,7 +38,9 @@ TEST_F(NavMesh, UnmarkedAndTriggerCollidersAddNothing) {
   world.engine().CreateNode("bare").AddComponent<NavWalkable>();
   world.Step();
   EXPECT_FALSE(nav.HasMesh());
-  EXPECT_EQ(world.log.Count(LogLevel::Warning, "NavWalkable on \"bare\" has no collider; it adds nothing"), 1);
+  EXPECT_EQ(world.log.Count(LogLevel::Warning,
+                            "NavWalkable on \"bare\" has no collider; it adds nothing"),
+            1);
   world.Step();
   EXPECT_EQ(world.log.CountLevel(LogLevel::Warning), 1);  // said once
 }
@@ -123,18 +125,23 @@ TEST_F(NavMesh, UnusableShapesAreLeftOutWithOneError) {
   world.Steps(3);
   EXPECT_TRUE(nav.SamplePosition({0, 0, 5}, 0.3f).has_value());
   for (const char* name : {"far", "nan", "huge"})
-    EXPECT_EQ(world.log.CountContaining(LogLevel::Error, std::string("shape on \"") + name + "\" is not finite"), 1)
+    EXPECT_EQ(world.log.CountContaining(LogLevel::Error,
+                                        std::string("shape on \"") + name + "\" is not finite"),
+              1)
         << name;
 
   NavAgent& a = Agent("enemy", {0, 0, 0});
   world.Step();
   EXPECT_FALSE(a.SetDestination({std::nanf(""), 0, 0}));
-  EXPECT_EQ(world.log.Count(LogLevel::Error, "NavAgent on \"enemy\": destination is not finite; ignored"), 1);
+  EXPECT_EQ(
+      world.log.Count(LogLevel::Error, "NavAgent on \"enemy\": destination is not finite; ignored"),
+      1);
   world.Step();
   EXPECT_EQ(a.Node().Position(), (Vec3{0, 0, 0}));
   a.Node().SetPosition({0, std::nanf(""), 0});
   EXPECT_EQ(a.Node().Position(), (Vec3{0, 0, 0}));
-  EXPECT_EQ(world.log.CountContaining(LogLevel::Error, "position is not finite; kept where it was"), 1);
+  EXPECT_EQ(world.log.CountContaining(LogLevel::Error, "position is not finite; kept where it was"),
+            1);
 
   NavAgent& lost = Agent("lost", {std::nanf(""), 0, 0});
   world.Step();

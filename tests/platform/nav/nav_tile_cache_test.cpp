@@ -12,7 +12,9 @@ NavTileInput Input(int tx, float v, std::uint64_t hash) {
   return in;
 }
 
-std::vector<unsigned char> Bytes(std::size_t n, unsigned char v) { return std::vector<unsigned char>(n, v); }
+std::vector<unsigned char> Bytes(std::size_t n, unsigned char v) {
+  return std::vector<unsigned char>(n, v);
+}
 
 TEST(NavTileCache, MatchesTheWholeInputNotOnlyItsHash) {
   NavTileCache cache(1 << 20);
@@ -34,7 +36,8 @@ TEST(NavTileCache, DropsTheLeastRecentlyUsedOverItsBudget) {
   probe.Store(Input(0, 0.0f, 0), Bytes(1000, 0));
   const std::size_t entry = probe.Bytes();
   NavTileCache cache(entry * 3);
-  for (int i = 0; i < 3; ++i) cache.Store(Input(i, 0.0f, static_cast<std::uint64_t>(i)), Bytes(1000, 0));
+  for (int i = 0; i < 3; ++i)
+    cache.Store(Input(i, 0.0f, static_cast<std::uint64_t>(i)), Bytes(1000, 0));
   ASSERT_NE(cache.Find(Input(0, 0.0f, 0)), nullptr);  // 0 is now the most recent
   cache.Store(Input(3, 0.0f, 3), Bytes(1000, 0));
   EXPECT_EQ(cache.Size(), 3u);

@@ -121,10 +121,13 @@ TEST_F(Lifecycle, DelayedRemovalAtTheFirstFrameThatReachesTheDelay) {
 }
 
 TEST_F(Lifecycle, SceneLoadKeepsOnlySurvivingNodes) {
-  world.engine().SetBuildList({{.name = "Boot", .file = "", .build = [](SceneBuilder& b) {
-                                  b.AddNode("keeper").SetSurviveSceneLoads(true);
-                                  b.AddNode("boot-only");
-                                }},
+  world.engine().SetBuildList({{.name = "Boot",
+                                .file = "",
+                                .build =
+                                    [](SceneBuilder& b) {
+                                      b.AddNode("keeper").SetSurviveSceneLoads(true);
+                                      b.AddNode("boot-only");
+                                    }},
                                {.name = "Game", .file = "", .build = [](SceneBuilder& b) {
                                   b.AddNode("game").AddComponent<Recorder>().label = "g";
                                 }}});
@@ -133,7 +136,8 @@ TEST_F(Lifecycle, SceneLoadKeepsOnlySurvivingNodes) {
   world.Step();
   world.engine().QueueUiAction([&] {
     ASSERT_TRUE(world.engine().LoadScene("Game"));
-    EXPECT_NE(world.engine().FindNode("boot-only"), nullptr) << "load happens at the end of the frame";
+    EXPECT_NE(world.engine().FindNode("boot-only"), nullptr)
+        << "load happens at the end of the frame";
   });
   world.Step();
   EXPECT_EQ(world.engine().FindNode("boot-only"), nullptr);
@@ -145,8 +149,9 @@ TEST_F(Lifecycle, SceneLoadKeepsOnlySurvivingNodes) {
 
 TEST_F(Lifecycle, SeveralLoadRequestsInOneFrameGiveOneLoadOfTheLast) {
   int builds0 = 0, builds1 = 0;
-  world.engine().SetBuildList({{.name = "A", .file = "", .build = [&](SceneBuilder&) { ++builds0; }},
-                               {.name = "B", .file = "", .build = [&](SceneBuilder&) { ++builds1; }}});
+  world.engine().SetBuildList(
+      {{.name = "A", .file = "", .build = [&](SceneBuilder&) { ++builds0; }},
+       {.name = "B", .file = "", .build = [&](SceneBuilder&) { ++builds1; }}});
   world.engine().CreateNode("n").AddComponent<Recorder>();
   world.Step();
   world.engine().QueueUiAction([&] {
@@ -170,10 +175,13 @@ FrameTask CountFrames(int& n) {
 }
 
 TEST_F(Lifecycle, SceneLoadEndsEveryTaskOfTheOldSceneButNotOfSurvivors) {
-  world.engine().SetBuildList({{.name = "A", .file = "", .build = [](SceneBuilder& b) {
-                                  b.AddNode("keeper").SetSurviveSceneLoads(true);
-                                  b.AddNode("old");
-                                }},
+  world.engine().SetBuildList({{.name = "A",
+                                .file = "",
+                                .build =
+                                    [](SceneBuilder& b) {
+                                      b.AddNode("keeper").SetSurviveSceneLoads(true);
+                                      b.AddNode("old");
+                                    }},
                                {.name = "B", .file = "", .build = [](SceneBuilder&) {}}});
   ASSERT_TRUE(world.engine().LoadScene(0));
   int kept = 0, old = 0;

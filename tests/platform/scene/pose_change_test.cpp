@@ -70,14 +70,32 @@ TEST_F(PoseChanges, EveryPoseWriteReachesTheNodeAndItsSubtreeOnly) {
     std::function<void(SceneNode&)> write;
   };
   const std::vector<Case> writes = {
-      {"SetLocalPosition", [](SceneNode& n) { n.SetLocalPosition({4, 0, 0}); }},
+      {"SetLocalPosition",
+       [](SceneNode& n) {
+         n.SetLocalPosition({4, 0, 0});
+       }},
       {"SetLocalRotation", [](SceneNode& n) { n.SetLocalRotation(Quat::Euler(0, 30, 0)); }},
-      {"SetLocalScale", [](SceneNode& n) { n.SetLocalScale({2, 2, 2}); }},
-      {"SetLocalEulerAngles", [](SceneNode& n) { n.SetLocalEulerAngles({10, 0, 0}); }},
-      {"SetPosition", [](SceneNode& n) { n.SetPosition({0, 5, 0}); }},
-      {"SetPositionUnfiltered", [](SceneNode& n) { n.SetPositionUnfiltered({0, 6, 0}); }},
+      {"SetLocalScale",
+       [](SceneNode& n) {
+         n.SetLocalScale({2, 2, 2});
+       }},
+      {"SetLocalEulerAngles",
+       [](SceneNode& n) {
+         n.SetLocalEulerAngles({10, 0, 0});
+       }},
+      {"SetPosition",
+       [](SceneNode& n) {
+         n.SetPosition({0, 5, 0});
+       }},
+      {"SetPositionUnfiltered",
+       [](SceneNode& n) {
+         n.SetPositionUnfiltered({0, 6, 0});
+       }},
       {"SetRotation", [](SceneNode& n) { n.SetRotation(Quat::Euler(0, 0, 45)); }},
-      {"SetEulerAngles", [](SceneNode& n) { n.SetEulerAngles({0, 90, 0}); }},
+      {"SetEulerAngles",
+       [](SceneNode& n) {
+         n.SetEulerAngles({0, 90, 0});
+       }},
       // The value it already has: still a write.
       {"same position", [](SceneNode& n) { n.SetPosition(n.Position()); }},
       {"same local scale", [](SceneNode& n) { n.SetLocalScale(n.LocalScale()); }},
@@ -152,7 +170,11 @@ TEST_F(PoseChanges, HierarchyVersionMovesWithStructureNotWithPoses) {
   };
   PoseListener* extra = nullptr;
   const std::vector<Case> cases = {
-      {"pose write", [&] { leaf.SetPosition({3, 3, 3}); }, false},
+      {"pose write",
+       [&] {
+         leaf.SetPosition({3, 3, 3});
+       },
+       false},
       {"rename", [&] { leaf.SetName("x"); }, false},
       {"create node", [&] { e.CreateNode("new"); }, true},
       {"attach component", [&] { extra = &leaf.AddComponent<PoseListener>(); }, true},

@@ -1,3 +1,5 @@
+#include "platform/scene/scene_file.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -5,7 +7,6 @@
 #include "platform/scene/layers.h"
 #include "platform/scene/node_template.h"
 #include "platform/scene/scene_builder.h"
-#include "platform/scene/scene_file.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -55,9 +56,10 @@ class SceneFiles : public testing::Test {
   }
   ~SceneFiles() override { std::filesystem::remove_all(dir); }
 
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("bricklands-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("bricklands-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   TestWorld world;
 };
 
@@ -135,28 +137,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no_nodes", R"({"things": []})", "/things: unknown key"},
         BadCase{"unknown_class", R"({"nodes": [{"components": [{"class": "Nope"}]}]})",
                 "/nodes/0/components/0/class: unknown class \"Nope\""},
-        BadCase{"unknown_field",
-                R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "sped": 1}}]}]})",
-                "/nodes/0/components/0/fields/sped: unknown field"},
-        BadCase{"wrong_type",
-                R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "speed": "fast"}}]}]})",
-                "/nodes/0/components/0/fields/speed: expected float"},
-        BadCase{"dangling_id",
-                R"({"nodes": [{"components": [{"class": "Walker", "fields": {"target": "ghost"}}]}]})",
-                "/nodes/0/components/0/fields/target: no node with id \"ghost\""},
+        BadCase{
+            "unknown_field",
+            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "sped": 1}}]}]})",
+            "/nodes/0/components/0/fields/sped: unknown field"},
+        BadCase{
+            "wrong_type",
+            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "speed": "fast"}}]}]})",
+            "/nodes/0/components/0/fields/speed: expected float"},
+        BadCase{
+            "dangling_id",
+            R"({"nodes": [{"components": [{"class": "Walker", "fields": {"target": "ghost"}}]}]})",
+            "/nodes/0/components/0/fields/target: no node with id \"ghost\""},
         BadCase{"required_empty", R"({"nodes": [{"components": [{"class": "Walker"}]}]})",
                 "/nodes/0/components/0/fields/target: required reference Walker.target is empty"},
-        BadCase{"wrong_kind_of_node",
-                R"({"nodes": [{"id": "a"}, {"id": "b", "components": [{"class": "Walker", "fields": {"target": "a", "buddy": "a"}}]}]})",
-                "/nodes/1/components/0/fields/buddy: node \"a\" has no Walker"},
-        BadCase{"missing_asset",
-                R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "spawn": "Prefabs/None"}}]}]})",
-                "/nodes/0/components/0/fields/spawn: template \"Prefabs/None\" not found"},
-        BadCase{"bad_vector", R"({"nodes": [{"position": [1, 2]}]})", "/nodes/0/position: expected [x, y, z]"},
-        BadCase{"duplicate_id", R"({"nodes": [{"id": "a"}, {"id": "a"}]})", "/nodes/1/id: duplicate id"},
-        BadCase{"int_overflow",
-                R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "mood": 99999999999}}]}]})",
-                "fields/mood: integer out of range"}),
+        BadCase{
+            "wrong_kind_of_node",
+            R"({"nodes": [{"id": "a"}, {"id": "b", "components": [{"class": "Walker", "fields": {"target": "a", "buddy": "a"}}]}]})",
+            "/nodes/1/components/0/fields/buddy: node \"a\" has no Walker"},
+        BadCase{
+            "missing_asset",
+            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "spawn": "Prefabs/None"}}]}]})",
+            "/nodes/0/components/0/fields/spawn: template \"Prefabs/None\" not found"},
+        BadCase{"bad_vector", R"({"nodes": [{"position": [1, 2]}]})",
+                "/nodes/0/position: expected [x, y, z]"},
+        BadCase{"duplicate_id", R"({"nodes": [{"id": "a"}, {"id": "a"}]})",
+                "/nodes/1/id: duplicate id"},
+        BadCase{
+            "int_overflow",
+            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "mood": 99999999999}}]}]})",
+            "fields/mood: integer out of range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneFiles, TemplateThatContainsItselfFailsInsteadOfRecursing) {

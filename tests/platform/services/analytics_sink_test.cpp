@@ -55,15 +55,19 @@ TEST(AnalyticsFileSink, WritesOneJsonLinePerCallWhenTheEventsAreFlushed) {
   auto& sink = AnalyticsSink::Install(w.engine(), std::make_unique<AnalyticsFileSink>(file));
   w.Steps(4, 0.25f);
   sink.GameStarted("1");
-  sink.ReportEvent("level_finish", {{"level", "1"}, {"result", "win"}, {"time", "12"}, {"progress", "100%"}});
+  sink.ReportEvent("level_finish",
+                   {{"level", "1"}, {"result", "win"}, {"time", "12"}, {"progress", "100%"}});
   EXPECT_TRUE(Lines(file).empty()) << "written before the flush";
   sink.Flush();
   const auto lines = Lines(file);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], R"({"service":"progression","operation":"gameStarted","arguments":{"level":"1"},"gameTime":1.0})");
-  EXPECT_EQ(lines[1],
-            R"({"service":"events","operation":"reportEvent","arguments":{"eventName":"level_finish",)"
-            R"("parameters":{"level":"1","result":"win","time":"12","progress":"100%"}},"gameTime":1.0})");
+  EXPECT_EQ(
+      lines[0],
+      R"({"service":"progression","operation":"gameStarted","arguments":{"level":"1"},"gameTime":1.0})");
+  EXPECT_EQ(
+      lines[1],
+      R"({"service":"events","operation":"reportEvent","arguments":{"eventName":"level_finish",)"
+      R"("parameters":{"level":"1","result":"win","time":"12","progress":"100%"}},"gameTime":1.0})");
   EXPECT_EQ(lines[2], R"({"service":"events","operation":"flush","arguments":{},"gameTime":1.0})");
 }
 

@@ -1,8 +1,9 @@
+#include "platform/services/data_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "platform/services/data_dir.h"
 #include "tests/support/test_world.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Haptic pulses honour the global flag and are recorded for the front end.
 
-#include <gtest/gtest.h>
-
 #include "platform/services/haptic_feedback.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -11,7 +11,8 @@ namespace HostileSaveFiles {
 using namespace std::string_literals;
 
 // Serialisation header: type 0, RootId 1, HeaderId -1, version 1.0.
-inline const std::string kHeader = "\x00\x01\x00\x00\x00\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x00"s;
+inline const std::string kHeader =
+    "\x00\x01\x00\x00\x00\xFF\xFF\xFF\xFF\x01\x00\x00\x00\x00\x00\x00\x00"s;
 // String record start: type 6, ObjectId 1.
 inline const std::string kStringRecord = "\x06\x01\x00\x00\x00"s;
 inline const std::string kEnd = "\x0B"s;
@@ -34,7 +35,8 @@ inline std::vector<Case> All() {
       {"NoEndRecord", ok.substr(0, ok.size() - 1), "no end record"},
       {"WrongHeaderType", "\x01"s + kHeader.substr(1) + kStringRecord + "\x02{}"s + kEnd,
        "serialisation header"},
-      {"RootIsAClass", kHeader + "\x05\x01\x00\x00\x00"s + "\x02{}"s + kEnd, "root is not a string"},
+      {"RootIsAClass", kHeader + "\x05\x01\x00\x00\x00"s + "\x02{}"s + kEnd,
+       "root is not a string"},
       {"RootIsNull", kHeader + "\x0A"s + kEnd, "root is not a string"},
       {"WrongEndType", kHeader + kStringRecord + "\x02{}\x0C"s, "end record"},
       {"PrefixOfSixBytes", kHeader + kStringRecord + "\x82\x80\x80\x80\x80\x00{}"s + kEnd,
@@ -48,10 +50,12 @@ inline std::vector<Case> All() {
       {"Utf8Surrogate", kHeader + kStringRecord + "\x03\xED\xA0\x80"s + kEnd, "not UTF-8"},
       {"CutUtf8Sequence", kHeader + kStringRecord + "\x02{\xE2"s + kEnd, "not UTF-8"},
       {"BytesAfterTheEnd", ok + "\x00"s, "after the end record"},
-      {"VersionTwo", kHeader.substr(0, 9) + "\x02\x00\x00\x00\x00\x00\x00\x00"s + kStringRecord +
-                         "\x02{}"s + kEnd,
+      {"VersionTwo",
+       kHeader.substr(0, 9) + "\x02\x00\x00\x00\x00\x00\x00\x00"s + kStringRecord + "\x02{}"s +
+           kEnd,
        "format version"},
-      {"StringIsNotTheRoot", kHeader + "\x06\x02\x00\x00\x00"s + "\x02{}"s + kEnd, "not the root object"},
+      {"StringIsNotTheRoot", kHeader + "\x06\x02\x00\x00\x00"s + "\x02{}"s + kEnd,
+       "not the root object"},
   };
 }
 

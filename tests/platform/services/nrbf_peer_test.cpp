@@ -18,14 +18,16 @@ bool Installed(const char* tool) {
   return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Quoted(const std::filesystem::path& p) {
+  return "'" + p.string() + "'";
+}
 
 TEST(NrbfPeer, ThePlatformSerialiserReadsOurFilesAndWeReadItsFiles) {
   if (!Installed("mcs") || !Installed("mono")) GTEST_SKIP() << "mono or mcs is not installed";
   const std::filesystem::path exe = std::filesystem::path(NRBF_PEER_BUILD_DIR) / "nrbf_peer.exe";
-  ASSERT_EQ(std::system(("mcs -nologo -out:" + Quoted(exe) + " " + Quoted(NRBF_PEER_SOURCE) +
-                         " >/dev/null")
-                            .c_str()),
+  ASSERT_EQ(std::system(
+                ("mcs -nologo -out:" + Quoted(exe) + " " + Quoted(NRBF_PEER_SOURCE) + " >/dev/null")
+                    .c_str()),
             0);
 
   TestWorld w;
@@ -48,12 +50,14 @@ TEST(NrbfPeer, ThePlatformSerialiserReadsOurFilesAndWeReadItsFiles) {
 
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const std::string n = std::to_string(i);
-    EXPECT_TRUE(ReadBytes(w.TempDir() / ("read" + n)) == texts[i]) << "the peer read text " << i << " differently";
+    EXPECT_TRUE(ReadBytes(w.TempDir() / ("read" + n)) == texts[i])
+        << "the peer read text " << i << " differently";
     const std::string theirs = ReadBytes(w.TempDir() / ("theirs" + n));
     std::string text, error;
     ASSERT_TRUE(NrbfString::Decode(theirs, text, error)) << "text " << i << ": " << error;
     EXPECT_TRUE(text == texts[i]) << "we read the peer's text " << i << " differently";
-    EXPECT_TRUE(theirs == ReadBytes(w.TempDir() / ("ours" + n))) << "the streams of text " << i << " differ";
+    EXPECT_TRUE(theirs == ReadBytes(w.TempDir() / ("ours" + n)))
+        << "the streams of text " << i << " differ";
   }
 }
 

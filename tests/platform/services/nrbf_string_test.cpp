@@ -1,8 +1,9 @@
 // The save files' stream format: the exact bytes written, and every malformed stream refused.
 
+#include "platform/services/nrbf_string.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/services/nrbf_string.h"
 #include "tests/platform/services/hostile_save_files.h"
 
 namespace {
@@ -21,12 +22,16 @@ std::vector<Layout> Layouts() {
   return {
       {"Empty", "", head + "\x00\x0B"s},
       {"Ascii", "{\"count\":7}", head + "\x0B{\"count\":7}\x0B"s},
-      {"NonAscii", "\xC3\xA9\xE2\x9C\x93\xF0\x9D\x84\x9E", head + "\x09\xC3\xA9\xE2\x9C\x93\xF0\x9D\x84\x9E\x0B"s},
-      {"LongestOneBytePrefix", std::string(127, 'a'), head + "\x7F"s + std::string(127, 'a') + "\x0B"s},
+      {"NonAscii", "\xC3\xA9\xE2\x9C\x93\xF0\x9D\x84\x9E",
+       head + "\x09\xC3\xA9\xE2\x9C\x93\xF0\x9D\x84\x9E\x0B"s},
+      {"LongestOneBytePrefix", std::string(127, 'a'),
+       head + "\x7F"s + std::string(127, 'a') + "\x0B"s},
       // 200 = 0x48 + 1 * 128
-      {"TwoBytePrefix", std::string(200, 'b'), head + "\xC8\x01"s + std::string(200, 'b') + "\x0B"s},
+      {"TwoBytePrefix", std::string(200, 'b'),
+       head + "\xC8\x01"s + std::string(200, 'b') + "\x0B"s},
       // 20000 = 0x20 + 0x1C * 128 + 1 * 16384
-      {"ThreeBytePrefix", std::string(20000, 'c'), head + "\xA0\x9C\x01"s + std::string(20000, 'c') + "\x0B"s},
+      {"ThreeBytePrefix", std::string(20000, 'c'),
+       head + "\xA0\x9C\x01"s + std::string(20000, 'c') + "\x0B"s},
   };
 }
 

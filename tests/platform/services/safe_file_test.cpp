@@ -1,17 +1,19 @@
 // Whole-file writes that never leave half a file, and reads bounded in size.
 
+#include "platform/services/safe_file.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "platform/services/safe_file.h"
 #include "tests/support/test_world.h"
 
 namespace {
 
 std::vector<std::string> Names(const std::filesystem::path& dir) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename());
   return names;
 }
 

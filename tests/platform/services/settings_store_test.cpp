@@ -1,12 +1,13 @@
 // The progress store on a real SQLite file: frame commits, corrupt files, failed commits.
 
+#include "platform/services/settings_store.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "platform/services/settings_store.h"
 #include "tests/support/test_world.h"
 
 namespace {

@@ -21,14 +21,17 @@
 
 namespace {
 
-SettingsStore& Store() { return *SettingsStore::Current(); }
+SettingsStore& Store() {
+  return *SettingsStore::Current();
+}
 
 // Writes the first half of the frame's keys in the per-frame hook, the rest after the frame.
 class FrameWriter : public Script {
  public:
   int frame = 0;
   void OnFrame() override {
-    for (int k = 0; k < StoreCrash::kFrameKeys / 2; ++k) Store().Set(StoreCrash::FrameKey(k), frame);
+    for (int k = 0; k < StoreCrash::kFrameKeys / 2; ++k)
+      Store().Set(StoreCrash::FrameKey(k), frame);
   }
   void OnAfterFrame() override {
     for (int k = StoreCrash::kFrameKeys / 2; k < StoreCrash::kFrameKeys; ++k)
@@ -41,8 +44,10 @@ class Purchaser : public Script {
  public:
   void OnFrame() override {
     const int paid = Store().Get(StoreCrash::kPaidKey, StoreCrash::kPurchaseTotal);
-    if (paid >= StoreCrash::kPrice) Store().Set(StoreCrash::kPaidKey, paid - StoreCrash::kPrice);
-    else paying_ = false;
+    if (paid >= StoreCrash::kPrice)
+      Store().Set(StoreCrash::kPaidKey, paid - StoreCrash::kPrice);
+    else
+      paying_ = false;
   }
   void OnAfterFrame() override {
     if (paying_) Store().Set(StoreCrash::kGrantedKey, Store().Get(StoreCrash::kGrantedKey, 0) + 1);
@@ -61,7 +66,8 @@ void Report(int frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "frames") != 0 && std::strcmp(argv[1], "purchases") != 0)) {
+  if (argc != 3 ||
+      (std::strcmp(argv[1], "frames") != 0 && std::strcmp(argv[1], "purchases") != 0)) {
     std::fprintf(stderr, "usage: store_crash_child frames|purchases FILE\n");
     return 2;
   }

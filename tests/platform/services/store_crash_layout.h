@@ -6,7 +6,9 @@
 namespace StoreCrash {
 // Keys written by every frame of the "frames" mode.
 inline constexpr int kFrameKeys = 8;
-inline std::string FrameKey(int k) { return "K" + std::to_string(k); }
+inline std::string FrameKey(int k) {
+  return "K" + std::to_string(k);
+}
 
 // The "purchases" mode: Item0 + kPrice * Item1 stays kPurchaseTotal (Item0 reads as
 // kPurchaseTotal while absent).

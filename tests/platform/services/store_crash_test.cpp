@@ -116,7 +116,8 @@ Contents Inspect(const std::filesystem::path& file) {
   // A child killed before it made the table leaves none: an empty store.
   if (sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &q, nullptr) == SQLITE_OK) {
     while (sqlite3_step(q) == SQLITE_ROW)
-      c.values[reinterpret_cast<const char*>(sqlite3_column_text(q, 0))] = sqlite3_column_int64(q, 1);
+      c.values[reinterpret_cast<const char*>(sqlite3_column_text(q, 0))] =
+          sqlite3_column_int64(q, 1);
   }
   sqlite3_finalize(q);
   sqlite3_close(db);

@@ -1,7 +1,8 @@
+#include "platform/ui/anim_params.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/scene/class_info.h"
-#include "platform/ui/anim_params.h"
 #include "tests/support/test_world.h"
 
 namespace {

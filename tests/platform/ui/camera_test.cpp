@@ -1,7 +1,8 @@
+#include "platform/ui/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/input/input_module.h"
-#include "platform/ui/camera.h"
 #include "tests/support/test_world.h"
 
 namespace {

@@ -1,6 +1,7 @@
+#include "platform/ui/particle_effect.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/ui/particle_effect.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -40,7 +41,8 @@ TEST(ParticleEffectPlay, NodeWithAParticleEffectFindsItOnItselfOrBelow) {
 
   SceneNode& bare = world.engine().CreateNode("bare");
   EXPECT_FALSE(ParticleEffect::PlayOn(bare));
-  EXPECT_EQ(world.log.Count(LogLevel::Error, "ParticleEffect: node \"bare\" has no particle effect"), 1);
+  EXPECT_EQ(
+      world.log.Count(LogLevel::Error, "ParticleEffect: node \"bare\" has no particle effect"), 1);
 }
 
 }  // namespace

@@ -69,10 +69,9 @@ TEST(UiModel, SceneFileNamingAMissingMaterialFailsClearly) {
   TestWorld w;
   SceneBuilder b(w.engine());
   std::string error;
-  EXPECT_FALSE(ReadSceneText(
-      b, R"({ "nodes": [ { "name": "N", "components": [
+  EXPECT_FALSE(ReadSceneText(b, R"({ "nodes": [ { "name": "N", "components": [
           { "class": "UiImage", "fields": { "material": "Materials/Nowhere" } } ] } ] })",
-      "test", error));
+                             "test", error));
   EXPECT_NE(error.find("Materials/Nowhere"), std::string::npos) << error;
 }
 
