@@ -7,9 +7,11 @@ set(BRICKLANDS_LIBRARY_HEADER_DIRS platform/core platform/scene platform/ui plat
 
 install(TARGETS ${BRICKLANDS_LIBRARY_TARGETS} EXPORT BricklandsLibraryTargets
   ARCHIVE DESTINATION lib)
+# Public headers only: an internal header (*_internal.h) serves its own folder and is never
+# installed.
 foreach(dir IN LISTS BRICKLANDS_LIBRARY_HEADER_DIRS)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION include/bricklands/${dir}
-    FILES_MATCHING PATTERN "*.h")
+    FILES_MATCHING PATTERN "*.h" PATTERN "*_internal.h" EXCLUDE)
 endforeach()
 install(EXPORT BricklandsLibraryTargets NAMESPACE bricklands::
   DESTINATION lib/cmake/BricklandsLibrary)

@@ -14,6 +14,8 @@
 #include "library/transform_extensions.h"
 #include "library/vector_extensions.h"
 #include "platform/scene/class_info.h"
+#include "tests/support/case_names.h"
+#include "tests/support/near.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -133,7 +135,8 @@ TEST_P(RemoveAt, DropsOneElementAndKeepsTheOrder) {
 INSTANTIATE_TEST_SUITE_P(Indices, RemoveAt,
                          ::testing::Values(RemoveAtCase{0, {11, 12, 13}},
                                            RemoveAtCase{3, {10, 11, 12}},
-                                           RemoveAtCase{1, {10, 12, 13}}));
+                                           RemoveAtCase{1, {10, 12, 13}}),
+                         [](const auto& info) { return "Index" + NameWord(info.param.index); });
 
 TEST(ShuffleListExtensions, RemoveAtOutsideTheArrayIsAClearError) {
   const std::vector<int> source{1, 2};
@@ -191,9 +194,7 @@ class Setter : public TransformTest, public ::testing::WithParamInterface<Setter
 TEST_P(Setter, ReplacesOneAxisAndKeepsTheOthers) {
   GetParam().set(child, 5);
   const Vec3 v = (child.*GetParam().read)();
-  EXPECT_NEAR(v.x, GetParam().expected.x, 1e-3f);
-  EXPECT_NEAR(v.y, GetParam().expected.y, 1e-3f);
-  EXPECT_NEAR(v.z, GetParam().expected.z, 1e-3f);
+  EXPECT_THAT(v, Vec3Near(GetParam().expected, 1e-3f));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,9 +216,7 @@ TEST_F(TransformTest, RotationSettersKeepTheAnglesDerivedFromTheRotation) {
   child.SetLocalEulerAngles(Vec3(10, 20, 30));
   TransformExtensions::setRotLocX(child, 40);
   const Vec3 e = child.LocalEulerAngles();
-  EXPECT_NEAR(e.x, 40, 1e-3f);
-  EXPECT_NEAR(e.y, 20, 1e-3f);
-  EXPECT_NEAR(e.z, 30, 1e-3f);
+  EXPECT_THAT(e, Vec3Near({40, 20, 30}, 1e-3f));
 }
 
 TEST_F(TransformTest, ResetPutsAChildAtTheWorldOrigin) {

@@ -9,6 +9,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/world_sprite.h"
 #include "tests/library/tween_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Types, GradientShader,
                          ::testing::Values(ShaderCase{0, "Velmo/Sprites/LinearAlphaGradient"},
                                            ShaderCase{1, "Velmo/Sprites/LinearGradient"},
                                            ShaderCase{2, "Velmo/Sprites/RadialAlphaGradient"},
-                                           ShaderCase{3, ""}, ShaderCase{-1, ""}));
+                                           ShaderCase{3, ""}, ShaderCase{-1, ""}),
+                         [](const auto& info) { return "Type" + NameWord(info.param.type); });
 
 TEST(GradientMaterials, EveryCallGivesANewMaterial) {
   const ColorGradient g = RedGreenBlue();

@@ -190,7 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ColourSetupCase{false, "[]", ") : Aucune couleur sélectionnée"},
                       ColourSetupCase{false, "[[1, 0, 0, 1]]",
                                       ") : Une seule couleur est sélectionnée"},
-                      ColourSetupCase{true, "[]", ") : Une seule couleur est sélectionnée"}));
+                      ColourSetupCase{true, "[]", ") : Une seule couleur est sélectionnée"}),
+    [](const auto& info) {
+      return std::string(std::string(info.param.colors) == "[]" ? "NoColours" : "OneColour") +
+             (info.param.selectedIsFirst ? "SelectedIsFirst" : "");
+    });
 
 TEST_F(LightTest, WithoutALightNothingCyclesAndOneErrorIsLogged) {
   ClassRegistry::Register<LightParameter>();

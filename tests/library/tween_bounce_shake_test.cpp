@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/library/tween_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(TweenTest, DelayedBounceFrom0ActivatesAtOnceKeepsTheScaleThenGrowsFromNea
   w.Steps(59);
   EXPECT_EQ(node->LocalScale(), Vec3(3, 3, 3));
   w.Step();  // the wait ends: first step from (0, 0, 0)
-  ExpectVec3Near(node->LocalScale(), Vec3(4, 4, 4) * (kFrame / 0.3f));
+  EXPECT_THAT(node->LocalScale(), Vec3Near(Vec3(4, 4, 4) * (kFrame / 0.3f)));
   w.RunFor(1.0f);
   EXPECT_EQ(done.calls, 1);
   EXPECT_EQ(node->LocalScale(), Vec3(3, 3, 3));
@@ -58,7 +59,7 @@ TEST_F(TweenTest, BounceMultiplyFrom0LeavesAnInactiveNodeInactive) {
   node->SetActive(false);
   Quento::BounceMultiplyFrom0(node, 1.5f, 0.1f, 0.1f, 0, done.Callback());
   EXPECT_FALSE(node->ActiveSelf());
-  ExpectVec3Near(node->LocalScale(), Vec3(3, 3, 3) * (kFrame / 0.1f));
+  EXPECT_THAT(node->LocalScale(), Vec3Near(Vec3(3, 3, 3) * (kFrame / 0.1f)));
   w.RunFor(0.5f);
   EXPECT_EQ(done.calls, 1);
   EXPECT_FALSE(node->ActiveSelf());
@@ -110,7 +111,7 @@ TEST_P(ShakeSequence, SwingsOnTheNodesOwnAxesAndReturnsExactly) {
       ++frame;
     }
     const Quat expected = sample.direction > 0 ? s * m : sample.direction < 0 ? s * m.Inverse() : s;
-    ExpectSameRotation(node->LocalRotation(), expected, 1e-3f);
+    EXPECT_THAT(node->LocalRotation(), QuatNear(expected, 1e-3f));
     EXPECT_EQ(done.calls, 0) << "frame " << frame;
   }
   while (frame < c.completionFrame) {
@@ -139,8 +140,8 @@ TEST_F(TweenTest, EachSwingStartsFromTheRotationReadBackFromTheNode) {
   const Quat moved = Quat::Euler(0, 0, 40);
   node->SetLocalRotation(moved);  // someone else turns the node
   w.Step(kBinaryFrame);
-  ExpectSameRotation(node->LocalRotation(), Quat::Lerp(moved, Quat::Euler(0, 0, -10), 0.125f),
-                     1e-3f);
+  EXPECT_THAT(node->LocalRotation(),
+              QuatNear(Quat::Lerp(moved, Quat::Euler(0, 0, -10), 0.125f), 1e-3f));
 }
 
 struct ShakeRefusal {
@@ -165,6 +166,10 @@ TEST_P(ShakeRefused, FewerThanOneSwingIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, ShakeRefused,
                          ::testing::Values(ShakeRefusal{false, 0}, ShakeRefusal{false, -2},
-                                           ShakeRefusal{true, 0}));
+                                           ShakeRefusal{true, 0}),
+                         [](const auto& info) {
+                           return (info.param.ui ? "UiSwings" : "Swings") +
+                                  NameWord(info.param.swings);
+                         });
 
 }  // namespace

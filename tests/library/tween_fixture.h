@@ -11,6 +11,7 @@
 #include "platform/core/quat.h"
 #include "platform/core/time.h"
 #include "platform/scene/scene_node.h"
+#include "tests/support/near.h"
 #include "tests/support/test_world.h"
 
 namespace tween_test {
@@ -37,19 +38,6 @@ class TweenTest : public ::testing::Test {
   SceneNode* node;
   Completion done;
 };
-
-inline void ExpectVec3Near(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
-
-// Same orientation (q and -q are the same rotation).
-inline void ExpectSameRotation(Quat a, Quat b, float degrees = 0.01f) {
-  EXPECT_LE(Quat::Angle(a, b), degrees)
-      << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y
-      << ", " << b.z << ", " << b.w << ")";
-}
 
 constexpr float kFrame = TestWorld::kFrame;
 

@@ -8,6 +8,7 @@
 #include "library/move_transform.h"
 #include "platform/scene/scene_builder.h"
 #include "tests/library/tween_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ TEST_P(FirstStep, RunsInsideTheCallUnlessDelayed) {
 INSTANTIATE_TEST_SUITE_P(Delays, FirstStep,
                          ::testing::Values(FirstStepCase{0.0f, kFrame / 0.3f},
                                            FirstStepCase{-1.0f, kFrame / 0.3f},
-                                           FirstStepCase{0.5f, 0.0f}));
+                                           FirstStepCase{0.5f, 0.0f}),
+                         [](const auto& info) { return "Delay" + NameWord(info.param.delay); });
 
 TEST_F(TweenTest, ExactEndAndOnCompleteComeOneFrameAfterTheEndIsFirstReached) {
   const Vec3 end(0, 2, 0);
@@ -71,7 +73,7 @@ TEST_F(TweenTest, DelayedTweenStartsFromTheValueCapturedAtTheCall) {
   EXPECT_EQ(node->Position(), Vec3(50, 50, 50));
   w.Step();  // 0.5 s after the call: the wait ends
   // The first step interpolates from (1, 0, 0) again.
-  ExpectVec3Near(node->Position(), Vec3(1, 0, 6.0f * kFrame), 1e-3f);
+  EXPECT_THAT(node->Position(), Vec3Near(Vec3(1, 0, 6.0f * kFrame), 1e-3f));
 }
 
 TEST_F(TweenTest, AddMembersFixTheirEndAtTheCall) {
@@ -102,16 +104,17 @@ TEST_P(ShorterArc, LocalEulerTakesTheShorterWay) {
   const ArcCase c = GetParam();
   Quento::LocalEuler(node, c.end, 1.0f, 0, done.Callback());
   w.RunFor(0.5f - kFrame);  // 30 steps counted with the one inside the call
-  ExpectSameRotation(node->LocalRotation(), Quat::AngleAxis(c.halfWayYaw, Vec3::Up()), 0.5f);
+  EXPECT_THAT(node->LocalRotation(), QuatNear(Quat::AngleAxis(c.halfWayYaw, Vec3::Up()), 0.5f));
   w.RunFor(0.6f);
   EXPECT_EQ(done.calls, 1);
-  ExpectSameRotation(node->LocalRotation(), Quat::Euler(c.end));
+  EXPECT_THAT(node->LocalRotation(), QuatNear(Quat::Euler(c.end)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, ShorterArc,
                          ::testing::Values(ArcCase{Vec3(0, 90, 0), 45.0f},
                                            ArcCase{Vec3(0, 270, 0), -45.0f},
-                                           ArcCase{Vec3(0, 360, 0), 0.0f}));
+                                           ArcCase{Vec3(0, 360, 0), 0.0f}),
+                         [](const auto& info) { return "To" + NameWord(info.param.end); });
 
 TEST_F(TweenTest, WorldAddTurnsAboutWorldAxesLocalAddAboutTheParents) {
   SceneNode& parent = w.engine().CreateNode("Tilted");
@@ -122,17 +125,17 @@ TEST_F(TweenTest, WorldAddTurnsAboutWorldAxesLocalAddAboutTheParents) {
   Quento::EulerAdd(node, Vec3(0, 90, 0), 0.2f);
   Quento::LocalEulerAdd(&other, Vec3(0, 90, 0), 0.2f);
   w.RunFor(0.5f);
-  ExpectSameRotation(node->Rotation(), Quat::Euler(0, 90, 0) * parent.Rotation());
-  ExpectSameRotation(other.LocalRotation(), Quat::Euler(0, 90, 0));
-  ExpectSameRotation(other.Rotation(), parent.Rotation() * Quat::Euler(0, 90, 0));
+  EXPECT_THAT(node->Rotation(), QuatNear(Quat::Euler(0, 90, 0) * parent.Rotation()));
+  EXPECT_THAT(other.LocalRotation(), QuatNear(Quat::Euler(0, 90, 0)));
+  EXPECT_THAT(other.Rotation(), QuatNear(parent.Rotation() * Quat::Euler(0, 90, 0)));
 }
 
 TEST_F(TweenTest, ExplicitStartScaleJumpsAtTheFirstStep) {
   node->SetLocalScale(Vec3(4, 4, 4));
   Quento::Scale(node, Vec3::Zero(), Vec3::One(), 0.5f);
-  ExpectVec3Near(node->LocalScale(), Vec3::One() * (kFrame / 0.5f));
+  EXPECT_THAT(node->LocalScale(), Vec3Near(Vec3::One() * (kFrame / 0.5f)));
   w.RunFor(0.25f);
-  ExpectVec3Near(node->LocalScale(), Vec3::One() * (16 * kFrame / 0.5f), 1e-3f);
+  EXPECT_THAT(node->LocalScale(), Vec3Near(Vec3::One() * (16 * kFrame / 0.5f), 1e-3f));
 }
 
 TEST_F(TweenTest, ScaleMultiplyReadsTheScaleAtEachCall) {
@@ -143,7 +146,7 @@ TEST_F(TweenTest, ScaleMultiplyReadsTheScaleAtEachCall) {
   Quento::ScaleMultiply(node, 2, 0.3f);
   w.RunFor(1.0f);
   // The second call wrote last each frame and ended at twice the scale it read.
-  ExpectVec3Near(node->LocalScale(), mid * 2, 1e-4f);
+  EXPECT_THAT(node->LocalScale(), Vec3Near(mid * 2, 1e-4f));
 }
 
 struct ScaleTo0Case {
@@ -164,7 +167,10 @@ TEST_P(ScaleTo0, EndsNearZeroAndDeactivatesAfterOnComplete) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, ScaleTo0,
-                         ::testing::Values(ScaleTo0Case{true, false}, ScaleTo0Case{false, true}));
+                         ::testing::Values(ScaleTo0Case{true, false}, ScaleTo0Case{false, true}),
+                         [](const auto& info) {
+                           return info.param.disableObject ? "DisableObject" : "KeepObjectActive";
+                         });
 
 TEST_F(TweenTest, InterpDeliversFallingValuesEndingAtTheEndWithoutAnExtraCall) {
   std::vector<float> values;

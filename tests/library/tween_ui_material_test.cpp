@@ -12,6 +12,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/world_sprite.h"
 #include "tests/library/tween_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -53,22 +54,26 @@ TEST_P(EulerUi, TurnsAboutZAlongTheShorterArc) {
   else
     Quento::EulerUI(node, c.end, 1.0f, 0, done.Callback());
   w.RunFor(0.5f - kFrame);
-  ExpectSameRotation(node->LocalRotation(), Quat::Euler(0, 0, c.halfWay), 0.5f);
+  EXPECT_THAT(node->LocalRotation(), QuatNear(Quat::Euler(0, 0, c.halfWay), 0.5f));
   w.RunFor(0.6f);
   EXPECT_EQ(done.calls, 1);
-  ExpectSameRotation(node->LocalRotation(), Quat::Euler(0, 0, c.finalAngle));
+  EXPECT_THAT(node->LocalRotation(), QuatNear(Quat::Euler(0, 0, c.finalAngle)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, EulerUi,
                          ::testing::Values(AngleCase{0, false, 90, 45, 90},
                                            AngleCase{0, false, 270, -45, -90},
-                                           AngleCase{20, true, 30, 35, 50}));
+                                           AngleCase{20, true, 30, 35, 50}),
+                         [](const auto& info) {
+                           return (info.param.add ? "Add" : "To") + NameWord(info.param.end) +
+                                  "From" + NameWord(info.param.start);
+                         });
 
 TEST_F(TweenTest, EulerUIWithAStartAngleJumpsThere) {
   node->AddComponent<UiRect>();
   Quento::EulerUI(node, 90.0f, 180.0f, 1.0f, 0.0f);
-  ExpectSameRotation(node->LocalRotation(),
-                     Quat::Lerp(Quat::Euler(0, 0, 90), Quat::Euler(0, 0, 180), kFrame), 1e-3f);
+  EXPECT_THAT(node->LocalRotation(),
+              QuatNear(Quat::Lerp(Quat::Euler(0, 0, 90), Quat::Euler(0, 0, 180), kFrame), 1e-3f));
 }
 
 // Which element a colour tween animates when several are on the node.
@@ -139,8 +144,11 @@ TEST_P(Fill, StartsFromItsOwnStartWhateverTheFill) {
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Fill,
                          ::testing::Values(FillCase{1.0f, 0, 1, true, kFrame},
-                                           FillCase{0.9f, 0.2f, 0.8f, false,
-                                                    0.2f + 0.6f * kFrame}));
+                                           FillCase{0.9f, 0.2f, 0.8f, false, 0.2f + 0.6f * kFrame}),
+                         [](const auto& info) {
+                           return "FillAt" + NameWord(info.param.current) +
+                                  (info.param.defaultRange ? "DefaultRange" : "OwnRange");
+                         });
 
 TEST_F(TweenTest, OpacityMaterialFadesOnlyTheNodeItRunsOn) {
   auto shared = std::make_shared<RenderMaterial>(ShaderRef::Find("Standard"));

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/scene/engine.h"
+#include "tests/support/print_values.h"
 
 // The bytes of a file (empty when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& file);

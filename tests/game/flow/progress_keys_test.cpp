@@ -32,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Key{ProgressKeys::Item(RessourceManager::BROKEN_BRICK), "Item0"},
                       Key{ProgressKeys::Item(RessourceManager::BRICK), "Item1"},
                       Key{ProgressKeys::Item(RessourceManager::IRON_ORE), "Item3"},
-                      Key{ProgressKeys::Item(RessourceManager::IRON), "Item4"}));
+                      Key{ProgressKeys::Item(RessourceManager::IRON), "Item4"}),
+    [](const auto& info) { return std::string(info.param.expected); });
 
 }  // namespace

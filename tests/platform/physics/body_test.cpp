@@ -6,6 +6,7 @@
 #include "platform/physics/collider.h"
 #include "platform/scene/layers.h"
 #include "tests/platform/physics/physics_fixture.h"
+#include "tests/support/near.h"
 
 namespace {
 
@@ -205,9 +206,7 @@ TEST_P(Explosions, FallsOffLinearlyAndStopsAtTheRadius) {
   body.SetUseGravity(false);
   body.SetMass(2.0f);
   body.AddExplosionForce(100.0f, centre, 4.0f);
-  EXPECT_NEAR(body.PendingForce().x, c.force.x, 1e-4f);
-  EXPECT_NEAR(body.PendingForce().y, c.force.y, 1e-4f);
-  EXPECT_NEAR(body.PendingForce().z, c.force.z, 1e-4f);
+  EXPECT_THAT(body.PendingForce(), Vec3Near(c.force));
   // Applied over one step: dv = F / m * step, then nothing more.
   Step();
   const Vec3 v = body.Velocity();

@@ -4,6 +4,7 @@
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_builder.h"
 #include "tests/platform/physics/physics_fixture.h"
+#include "tests/support/near.h"
 
 namespace {
 
@@ -405,10 +406,8 @@ TEST_F(Contacts, TheStandInOfASweptColliderHasItsPoseAndShape) {
   world.Step(0.01f);  // swept at the end of a frame without a physics step
   world.Step(0.01f);
   EXPECT_EQ(zoneLog->Take(), (Calls{"end Offset"}));
-  EXPECT_NEAR((seen.at - nodeAt).Length(), 0.0f, 1e-5f);
-  EXPECT_NEAR(std::abs(seen.rotation.x * turnedBy.x + seen.rotation.y * turnedBy.y +
-                       seen.rotation.z * turnedBy.z + seen.rotation.w * turnedBy.w),
-              1.0f, 1e-5f);
+  EXPECT_THAT(seen.at, Vec3Near(nodeAt, 1e-5f));
+  EXPECT_THAT(seen.rotation, QuatNear(turnedBy));
   EXPECT_EQ(seen.scale, (Vec3{2, 2, 2}));
   EXPECT_EQ(seen.centre, (Vec3{0, 0.1f, 0.2f}));
   EXPECT_EQ(seen.radius, 0.25f);

@@ -9,6 +9,7 @@
 #include "platform/scene/layers.h"
 #include "platform/ui/camera.h"
 #include "tests/platform/physics/physics_fixture.h"
+#include "tests/support/near.h"
 
 namespace {
 
@@ -220,9 +221,7 @@ TEST_F(Queries, ACameraScreenRayHitsTheColliderUnderThePoint) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(ray, hit, 100.0f));
     EXPECT_EQ(hit.collider->Node().Name(), c.hit);
-    EXPECT_NEAR(hit.point.x, c.target.x, 1e-3f);
-    EXPECT_NEAR(hit.point.y, c.target.y, 1e-3f);
-    EXPECT_NEAR(hit.point.z, c.target.z, 1e-3f);
+    EXPECT_THAT(hit.point, Vec3Near(c.target, 1e-3f));
     EXPECT_NEAR(hit.distance, (c.target - eye.Position()).Length(), 1e-3f);
   }
   // Past the floor's edge: nothing, and nothing within a length that ends above the boxes.

@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/near.h"
 #include "tests/support/test_world.h"
 
 namespace {
-
-void ExpectVec(Vec3 a, Vec3 b) {
-  EXPECT_NEAR(a.x, b.x, 1e-4f);
-  EXPECT_NEAR(a.y, b.y, 1e-4f);
-  EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 
 class Nodes : public testing::Test {
  protected:
@@ -23,12 +18,12 @@ TEST_F(Nodes, WorldPoseComposesParentTransforms) {
   parent.SetLocalScale({2, 2, 2});
   SceneNode& child = e.CreateNode("child", &parent);
   child.SetLocalPosition({0, 0, 1});
-  ExpectVec(child.Position(), {12, 0, 0});
-  ExpectVec(child.Forward(), Vec3::Right());
-  ExpectVec(child.LossyScale(), {2, 2, 2});
+  EXPECT_THAT(child.Position(), Vec3Near({12, 0, 0}));
+  EXPECT_THAT(child.Forward(), Vec3Near(Vec3::Right()));
+  EXPECT_THAT(child.LossyScale(), Vec3Near({2, 2, 2}));
   child.SetPosition({10, 4, 0});
-  ExpectVec(child.LocalPosition(), {0, 2, 0});
-  ExpectVec(parent.InverseTransformPoint(parent.TransformPoint({1, 2, 3})), {1, 2, 3});
+  EXPECT_THAT(child.LocalPosition(), Vec3Near({0, 2, 0}));
+  EXPECT_THAT(parent.InverseTransformPoint(parent.TransformPoint({1, 2, 3})), Vec3Near({1, 2, 3}));
 }
 
 TEST_F(Nodes, ReparentKeepsWorldPoseOrLocalValues) {
@@ -38,13 +33,13 @@ TEST_F(Nodes, ReparentKeepsWorldPoseOrLocalValues) {
   SceneNode& n = e.CreateNode("n");
   n.SetLocalPosition({1, 1, 1});
   n.SetParent(&a);
-  ExpectVec(n.Position(), {1, 1, 1});
+  EXPECT_THAT(n.Position(), Vec3Near({1, 1, 1}));
   EXPECT_EQ(n.Parent(), &a);
   n.Detach();
-  ExpectVec(n.Position(), {1, 1, 1});
+  EXPECT_THAT(n.Position(), Vec3Near({1, 1, 1}));
   EXPECT_EQ(n.Parent(), nullptr);
   n.SetParent(&a, /*keepWorld=*/false);
-  ExpectVec(n.LocalPosition(), {1, 1, 1});
+  EXPECT_THAT(n.LocalPosition(), Vec3Near({1, 1, 1}));
 }
 
 TEST_F(Nodes, ChildLookupsAndRoot) {

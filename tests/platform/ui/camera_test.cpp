@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/input_module.h"
+#include "tests/support/near.h"
 #include "tests/support/test_world.h"
 
 namespace {
-
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
-}
 
 class CameraSpace : public ::testing::Test {
  protected:
@@ -42,8 +37,9 @@ TEST_F(CameraSpace, ScreenPointsAtDepthUnrotated) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectNear(cam->ScreenToWorldPoint(c.screen), c.world);
-    ExpectNear(cam->WorldToScreenPoint(c.world), c.screen, c.screen.z == 0 ? 1e9f : 1e-2f);
+    EXPECT_THAT(cam->ScreenToWorldPoint(c.screen), Vec3Near(c.world));
+    EXPECT_THAT(cam->WorldToScreenPoint(c.world),
+                Vec3Near(c.screen, c.screen.z == 0 ? 1e9f : 1e-2f));
   }
 }
 
@@ -53,9 +49,10 @@ TEST_F(CameraSpace, FollowsTheNodesPoseButNotItsScale) {
   n.SetRotation(Quat::Euler(0, 90, 0));  // forward becomes +X, right becomes -Z
   n.SetLocalScale({3, 3, 3});
   EXPECT_EQ(cam->Position(), (Vec3{1, 2, 3}));
-  ExpectNear(cam->ScreenToWorldPoint({640, 360, 5}), {6, 2, 3});
-  ExpectNear(cam->ScreenToWorldPoint({1280, 360, 9.0f / 16.0f}), {1 + 9.0f / 16.0f, 2, 3 - 1});
-  ExpectNear(cam->WorldToScreenPoint({6, 2, 3}), {640, 360, 5}, 1e-3f);
+  EXPECT_THAT(cam->ScreenToWorldPoint({640, 360, 5}), Vec3Near({6, 2, 3}));
+  EXPECT_THAT(cam->ScreenToWorldPoint({1280, 360, 9.0f / 16.0f}),
+              Vec3Near({1 + 9.0f / 16.0f, 2, 3 - 1}));
+  EXPECT_THAT(cam->WorldToScreenPoint({6, 2, 3}), Vec3Near({640, 360, 5}, 1e-3f));
   // Behind the camera: negative depth.
   EXPECT_LT(cam->WorldToScreenPoint({-4, 2, 3}).z, 0.0f);
 }
@@ -64,13 +61,13 @@ TEST_F(CameraSpace, RayStartsAtTheCameraThroughThePixel) {
   cam->Node().SetPosition({0, 10, 0});
   cam->Node().SetRotation(Quat::Euler(90, 0, 0));  // looks straight down
   const Ray centre = cam->ScreenPointToRay({640, 360});
-  ExpectNear(centre.origin, {0, 10, 0});
-  ExpectNear(centre.direction, {0, -1, 0});
+  EXPECT_THAT(centre.origin, Vec3Near({0, 10, 0}));
+  EXPECT_THAT(centre.direction, Vec3Near({0, -1, 0}));
   // The top of the screen is +Z on the ground when looking down with forward tilted from +Z.
   const Ray top = cam->ScreenPointToRay({640, 0});
   const float s = std::sqrt(0.5f);
-  ExpectNear(top.direction, {0, -s, s});
-  ExpectNear(top.GetPoint(10 / s), {0, 0, 10});
+  EXPECT_THAT(top.direction, Vec3Near({0, -s, s}));
+  EXPECT_THAT(top.GetPoint(10 / s), Vec3Near({0, 0, 10}));
   EXPECT_NEAR(cam->ScreenPointToRay({0, 0}).direction.Length(), 1.0f, 1e-5f);
 }
 
@@ -79,14 +76,14 @@ TEST_F(CameraSpace, UsesTheInputScreenSize) {
   input.QueueScreenSize(400, 400);
   world.Step();
   EXPECT_FLOAT_EQ(cam->Aspect(), 1.0f);
-  ExpectNear(cam->ScreenToWorldPoint({400, 0, 1}), {1, 1, 1});
-  ExpectNear(cam->ScreenToWorldPoint({200, 200, 1}), {0, 0, 1});
+  EXPECT_THAT(cam->ScreenToWorldPoint({400, 0, 1}), Vec3Near({1, 1, 1}));
+  EXPECT_THAT(cam->ScreenToWorldPoint({200, 200, 1}), Vec3Near({0, 0, 1}));
 }
 
 TEST_F(CameraSpace, FieldOfViewWriteIsClampedAndNarrowsTheView) {
   cam->SetFieldOfView(2.0f);
   const float t = std::tan(1.0f * Mathf::kDeg2Rad);
-  ExpectNear(cam->ScreenToWorldPoint({640, 0, 10}), {0, 10 * t, 10});
+  EXPECT_THAT(cam->ScreenToWorldPoint({640, 0, 10}), Vec3Near({0, 10 * t, 10}));
   cam->SetFieldOfView(500.0f);
   EXPECT_FLOAT_EQ(cam->fieldOfView, 179.0f);
   cam->SetFieldOfView(-1.0f);

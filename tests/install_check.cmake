@@ -1,0 +1,33 @@
+# Installs the animation library's package into PREFIX (cmake -P, with BUILD_DIR and PREFIX
+# set) and fails when an internal header (*_internal.h) was installed or when an installed
+# header includes one of ours that was not installed.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+  RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc})")
+endif()
+
+set(include_root ${PREFIX}/include/bricklands)
+file(GLOB_RECURSE headers RELATIVE ${include_root} ${include_root}/*.h)
+if(NOT headers)
+  message(FATAL_ERROR "no header installed under ${include_root}")
+endif()
+set(problems "")
+foreach(header IN LISTS headers)
+  if(header MATCHES "_internal\\.h$")
+    string(APPEND problems "\n  ${header}: an internal header was installed")
+  endif()
+  file(STRINGS ${include_root}/${header} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" included "${line}")
+    if(NOT EXISTS ${include_root}/${included})
+      string(APPEND problems "\n  ${header}: includes \"${included}\", which is not installed")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "installed headers:${problems}")
+endif()
+list(LENGTH headers count)
+message(STATUS "${count} public headers installed, each include among them")
