@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/scene/field_json.h"
 #include "platform/services/data_dir.h"
@@ -129,7 +130,7 @@ bool SaveManager::LoadFields(const std::string& saveName, const FieldTable& tabl
     return false;
   }
   std::string bytes, text, error;
-  if (!SafeFile::ReadAll(file, kMaxFileBytes, bytes, error) ||
+  if (!ReadRegularFile(file, kMaxFileBytes, bytes, error) ||
       !NrbfString::Decode(bytes, text, error)) {
     Refuse(saveName, error);
     return false;

@@ -15,6 +15,10 @@ class RefResolver {
   virtual SceneNode* FindNode(const std::string& id) const = 0;
 };
 
+// Reads a JSON number that a float holds (finite, within float range) into `out`; false for any
+// other value, `out` untouched.
+bool ReadJsonFloat(const nlohmann::json& json, float& out);
+
 // Reads an object of "field name": value pairs into `obj` through `table`. References resolve
 // through `refs`; with no resolver they are left as they are. On failure returns false and sets
 // `error` to "<json path>: <what>"; fields read before the failure keep their new values.

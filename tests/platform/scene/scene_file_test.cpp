@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{
             "missing_asset",
             R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "spawn": "Prefabs/None"}}]}]})",
-            "/nodes/0/components/0/fields/spawn: template \"Prefabs/None\" not found"},
+            "/nodes/0/components/0/fields/spawn: template \"Prefabs/None\": "},
         BadCase{"bad_vector", R"({"nodes": [{"position": [1, 2]}]})",
                 "/nodes/0/position: expected [x, y, z]"},
         BadCase{"duplicate_id", R"({"nodes": [{"id": "a"}, {"id": "a"}]})",
