@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace SpecialFiles {
@@ -37,6 +38,13 @@ inline std::vector<Case> All() {
        "not a regular file"},
       {"Missing", [](const std::filesystem::path&) {}, "cannot open: No such file or directory"},
   };
+}
+
+// The case called `name`.
+inline Case Named(std::string_view name) {
+  for (const Case& c : All())
+    if (c.name == name) return c;
+  return {};
 }
 
 // Makes the case's path at `path`, creating its folder.
