@@ -45,28 +45,6 @@ void Refuse(const std::string& saveName, const std::string& why) {
 // the stack; no field table comes near this depth.
 constexpr int kMaxJsonDepth = 128;
 
-// Whether the brackets of `text` (outside strings) nest deeper than kMaxJsonDepth.
-bool TooDeep(const std::string& text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
 // Copies every serialised field of `table` from `from` to `to` (two objects of one class).
 void CopyFields(const FieldTable& table, const void* from, void* to) {
   for (const FieldInfo& f : table.fields)
@@ -135,7 +113,7 @@ bool SaveManager::LoadFields(const std::string& saveName, const FieldTable& tabl
     Refuse(saveName, error);
     return false;
   }
-  if (TooDeep(text)) {
+  if (JsonTooDeepAt(text, kMaxJsonDepth) != std::string::npos) {
     Refuse(saveName, "its JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     return false;
   }

@@ -4,32 +4,7 @@
 
 #include "platform/core/file_read.h"
 #include "platform/scene/engine.h"
-
-namespace {
-
-// Offset of the first bracket (outside strings) that opens a level deeper than `limit`, or npos.
-std::size_t TooDeepAt(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::string::npos;
-}
-
-}  // namespace
+#include "platform/scene/field_json.h"
 
 std::filesystem::path AssetFile(const std::string& assetPath) {
   Engine* e = Engine::Current();
@@ -40,7 +15,7 @@ std::filesystem::path AssetFile(const std::string& assetPath) {
 bool ParseAssetJson(const std::string& text, const std::string& file, nlohmann::json& out,
                     std::string& error) {
   const std::string where = file + ": /: ";
-  if (const std::size_t at = TooDeepAt(text, kMaxAssetJsonDepth); at != std::string::npos) {
+  if (const std::size_t at = JsonTooDeepAt(text, kMaxAssetJsonDepth); at != std::string::npos) {
     error = where + "arrays and objects nest deeper than " + std::to_string(kMaxAssetJsonDepth) +
             " levels (at byte " + std::to_string(at + 1) + ")";
     return false;

@@ -276,6 +276,27 @@ ordered_json WriteValue(const FieldType& t, const void* p) {
 
 }  // namespace
 
+std::size_t JsonTooDeepAt(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
 bool ReadJsonFloat(const json& j, float& out) {
   if (!j.is_number()) return false;
   const double d = j.get<double>();

@@ -32,6 +32,7 @@ class SceneNode;
 // left in the builder and `error` reads "<file>: <json path>: <what>".
 bool ReadSceneFile(SceneBuilder& builder, const std::string& assetPath, std::string& error);
 
-// Reads scene JSON text (named `displayName` in errors) into `builder`.
+// Reads scene JSON text (named `displayName` in errors) into `builder`, with the same checks as a
+// file but its size; on failure nothing is left in the builder.
 bool ReadSceneText(SceneBuilder& builder, const std::string& text, const std::string& displayName,
                    std::string& error);

@@ -117,12 +117,18 @@ TEST_F(SceneFiles, LoadsNodesComponentsAndReferences) {
 
 struct BadCase {
   const char* name;
-  const char* scene;
+  std::string scene;
   const char* error;  // expected end of the message after the file name
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) {
   *os << c.name;
+}
+
+// A scene of one node "a" whose Walker targets it and holds `fields` besides.
+std::string WalkerScene(const std::string& fields) {
+  return R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", )" +
+         fields + "}}]}]}";
 }
 
 class BrokenScenes : public SceneFiles, public testing::WithParamInterface<BadCase> {};
@@ -147,14 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no_nodes", R"({"things": []})", "/things: unknown key"},
         BadCase{"unknown_class", R"({"nodes": [{"components": [{"class": "Nope"}]}]})",
                 "/nodes/0/components/0/class: unknown class \"Nope\""},
-        BadCase{
-            "unknown_field",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "sped": 1}}]}]})",
-            "/nodes/0/components/0/fields/sped: unknown field"},
-        BadCase{
-            "wrong_type",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "speed": "fast"}}]}]})",
-            "/nodes/0/components/0/fields/speed: expected float"},
+        BadCase{"unknown_field", WalkerScene(R"("sped": 1)"),
+                "/nodes/0/components/0/fields/sped: unknown field"},
+        BadCase{"wrong_type", WalkerScene(R"("speed": "fast")"),
+                "/nodes/0/components/0/fields/speed: expected float"},
         BadCase{
             "dangling_id",
             R"({"nodes": [{"components": [{"class": "Walker", "fields": {"target": "ghost"}}]}]})",
@@ -165,35 +167,23 @@ INSTANTIATE_TEST_SUITE_P(
             "wrong_kind_of_node",
             R"({"nodes": [{"id": "a"}, {"id": "b", "components": [{"class": "Walker", "fields": {"target": "a", "buddy": "a"}}]}]})",
             "/nodes/1/components/0/fields/buddy: node \"a\" has no Walker"},
-        BadCase{
-            "missing_asset",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "spawn": "Prefabs/None"}}]}]})",
-            "/nodes/0/components/0/fields/spawn: template \"Prefabs/None\": "},
+        BadCase{"missing_asset", WalkerScene(R"("spawn": "Prefabs/None")"),
+                "/nodes/0/components/0/fields/spawn: template \"Prefabs/None\": "},
         BadCase{"bad_vector", R"({"nodes": [{"position": [1, 2]}]})",
                 "/nodes/0/position: expected [x, y, z]"},
         BadCase{"duplicate_id", R"({"nodes": [{"id": "a"}, {"id": "a"}]})",
                 "/nodes/1/id: duplicate id"},
-        BadCase{
-            "int_overflow",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "mood": 99999999999}}]}]})",
-            "fields/mood: integer out of range"},
+        BadCase{"int_overflow", WalkerScene(R"("mood": 99999999999)"),
+                "fields/mood: integer out of range"},
         // Above the signed 64-bit range the parser keeps the integer unsigned.
-        BadCase{
-            "int_beyond_signed_64_bits",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "lives": 18446744073709551615}}]}]})",
-            "fields/lives: integer out of range"},
-        BadCase{
-            "enum_beyond_signed_64_bits",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "mood": 18446744073709551615}}]}]})",
-            "fields/mood: integer out of range"},
-        BadCase{
-            "int_with_a_fraction",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "lives": 1.5}}]}]})",
-            "fields/lives: expected int"},
-        BadCase{
-            "float_beyond_float",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "speed": -1e39}}]}]})",
-            "fields/speed: expected float"}),
+        BadCase{"int_beyond_signed_64_bits", WalkerScene(R"("lives": 18446744073709551615)"),
+                "fields/lives: integer out of range"},
+        BadCase{"enum_beyond_signed_64_bits", WalkerScene(R"("mood": 18446744073709551615)"),
+                "fields/mood: integer out of range"},
+        BadCase{"int_with_a_fraction", WalkerScene(R"("lives": 1.5)"),
+                "fields/lives: expected int"},
+        BadCase{"float_beyond_float", WalkerScene(R"("speed": -1e39)"),
+                "fields/speed: expected float"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class HostileScenes : public SceneFiles,
