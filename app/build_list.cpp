@@ -2,21 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/scene/scene_file.h"
+#include "platform/scene/asset_file.h"
 
 bool ReadBuildList(const std::filesystem::path& file, std::vector<SceneSource>& scenes,
                    std::string& error) {
-  std::string text;
-  if (!ReadTextFile(file, text)) {
-    error = file.string() + ": cannot read the file";
-    return false;
-  }
+  nlohmann::json doc;
+  if (!ReadAssetJson(file, doc, error)) return false;
   const std::string where = file.string() + ": ";
-  const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded()) {
-    error = where + "/: malformed JSON";
-    return false;
-  }
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
     error = where + "/scenes: expected an array of scenes";
     return false;

@@ -1,5 +1,6 @@
 // bricklands: the game. Runs headless until the window front end lands.
 //   bricklands save-inspect FILE   prints the text a save file holds.
+//   bricklands --help              prints the usage.
 
 #include <iostream>
 #include <string>
@@ -17,11 +18,12 @@ int main(int argc, char** argv) {
   RunOptions options;
   std::string error;
   if (!ParseRunOptions(args, options, error)) {
-    std::cerr << "bricklands: " << error << "\n"
-              << "usage: bricklands [--headless] [--frames N] [--seed S] [--data-dir DIR] "
-                 "[--assets DIR]\n"
-              << "       bricklands save-inspect FILE\n";
+    std::cerr << "bricklands: " << error << "\n" << RunUsage();
     return 2;
+  }
+  if (options.help) {
+    std::cout << RunUsage();
+    return 0;
   }
   return RunGame(options);
 }

@@ -1,8 +1,10 @@
 #include "app/runner.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 #include "app/build_list.h"
 #include "app/engine_setup.h"
@@ -16,16 +18,25 @@
 
 namespace {
 
-bool ParseNumber(const std::string& text, long long min, long long& out) {
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno != 0 || v < min) return false;
+// A whole number written in decimal digits only (no sign, no spaces), at most `max`.
+bool ParseCount(const std::string& text, std::uint64_t max, std::uint64_t& out) {
+  std::uint64_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, status] = std::from_chars(text.data(), end, v);
+  if (text.empty() || status != std::errc() || stop != end || v > max) return false;
   out = v;
   return true;
 }
 
+constexpr std::uint64_t kMaxFrames = 100'000'000;
+
 }  // namespace
+
+const char* RunUsage() {
+  return "usage: bricklands [--headless] [--frames N] [--seed S] [--data-dir DIR] [--assets DIR]\n"
+         "       bricklands save-inspect FILE\n"
+         "       bricklands --help\n";
+}
 
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options,
                      std::string& error) {
@@ -40,25 +51,34 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options,
       return true;
     };
     std::string v;
-    long long n = 0;
-    if (a == "--headless") {
+    std::uint64_t n = 0;
+    if (a == "--help" || a == "-h") {
+      options.help = true;
+      return true;
+    } else if (a == "--headless") {
       options.headless = true;
     } else if (a == "--frames") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, 0, n) || n > 100'000'000) {
-        error = "--frames expects a whole number of frames, got \"" + v + "\"";
+      if (!ParseCount(v, kMaxFrames, n)) {
+        error = "--frames expects a whole number of frames from 0 to " +
+                std::to_string(kMaxFrames) + ", got \"" + v + "\"";
         return false;
       }
       options.frames = static_cast<int>(n);
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      if (!ParseNumber(v, 0, n)) {
-        error = "--seed expects a non-negative whole number, got \"" + v + "\"";
+      if (!ParseCount(v, std::numeric_limits<std::uint64_t>::max(), n)) {
+        error = "--seed expects a whole number from 0 to " +
+                std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", got \"" + v + "\"";
         return false;
       }
-      options.seed = static_cast<std::uint64_t>(n);
+      options.seed = n;
     } else if (a == "--data-dir") {
       if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--data-dir expects a folder, got an empty path";
+        return false;
+      }
       options.dataDir = v;
     } else if (a == "--assets") {
       if (!value(v)) return false;
@@ -73,7 +93,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options,
 
 int RunGame(const RunOptions& options) {
   int warnings = 0, errors = 0;
-  Log::SetSink([&](const LogEntry& e) {
+  const ScopedLogSink sink([&](const LogEntry& e) {
     if (e.level == LogLevel::Warning) ++warnings;
     if (e.level == LogLevel::Error) ++errors;
     (e.level == LogLevel::Info ? std::cout : std::cerr)

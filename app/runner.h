@@ -8,12 +8,16 @@
 #include <vector>
 
 struct RunOptions {
+  bool help = false;  // --help or -h: print the usage and run nothing
   bool headless = false;
   int frames = 600;
   std::optional<std::uint64_t> seed;
   std::optional<std::filesystem::path> dataDir;
   std::filesystem::path assetsDir;  // empty: the installed assets
 };
+
+// The command line's usage, one line a form, as --help prints it.
+const char* RunUsage();
 
 // Parses the command line (without the program name); false with `error` on a bad argument.
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error);

@@ -1,8 +1,8 @@
 #include "app/save_inspect.h"
 
 #include "game/flow/save_manager.h"
+#include "platform/core/file_read.h"
 #include "platform/services/nrbf_string.h"
-#include "platform/services/safe_file.h"
 
 int SaveInspect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 1) {
@@ -10,7 +10,7 @@ int SaveInspect(const std::vector<std::string>& args, std::ostream& out, std::os
     return 2;
   }
   std::string bytes, text, error;
-  if (!SafeFile::ReadAll(args[0], SaveManager::kMaxFileBytes, bytes, error)) {
+  if (!ReadRegularFile(args[0], SaveManager::kMaxFileBytes, bytes, error)) {
     err << "bricklands save-inspect: " << error << "\n";
     return 1;
   }

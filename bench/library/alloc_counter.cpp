@@ -6,6 +6,7 @@
 namespace {
 std::uint64_t allocations = 0;
 std::int64_t liveBytes = 0;
+std::int64_t peakBytes = 0;
 
 // Each block carries its size in a header kept at the largest fundamental alignment.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
@@ -16,6 +17,7 @@ void* Allocate(std::size_t size) {
   *static_cast<std::size_t*>(raw) = size;
   ++allocations;
   liveBytes += static_cast<std::int64_t>(size);
+  if (liveBytes > peakBytes) peakBytes = liveBytes;
   return static_cast<char*>(raw) + kHeader;
 }
 
@@ -33,6 +35,12 @@ std::uint64_t Allocations() {
 }
 std::int64_t LiveBytes() {
   return liveBytes;
+}
+std::int64_t PeakBytes() {
+  return peakBytes;
+}
+void ResetPeak() {
+  peakBytes = liveBytes;
 }
 }  // namespace alloc_counter
 

@@ -10,4 +10,8 @@ namespace alloc_counter {
 std::uint64_t Allocations();
 // Bytes requested by the allocations still alive.
 std::int64_t LiveBytes();
+// Highest LiveBytes() since the last ResetPeak() (or the start).
+std::int64_t PeakBytes();
+// Starts a new peak from the bytes alive now.
+void ResetPeak();
 }  // namespace alloc_counter

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/scene/field_json.h"
 #include "platform/services/data_dir.h"
@@ -43,28 +44,6 @@ void Refuse(const std::string& saveName, const std::string& why) {
 // compared recursively, so a hostile text nested a hundred thousand levels deep would overflow
 // the stack; no field table comes near this depth.
 constexpr int kMaxJsonDepth = 128;
-
-// Whether the brackets of `text` (outside strings) nest deeper than kMaxJsonDepth.
-bool TooDeep(const std::string& text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 // Copies every serialised field of `table` from `from` to `to` (two objects of one class).
 void CopyFields(const FieldTable& table, const void* from, void* to) {
@@ -129,12 +108,12 @@ bool SaveManager::LoadFields(const std::string& saveName, const FieldTable& tabl
     return false;
   }
   std::string bytes, text, error;
-  if (!SafeFile::ReadAll(file, kMaxFileBytes, bytes, error) ||
+  if (!ReadRegularFile(file, kMaxFileBytes, bytes, error) ||
       !NrbfString::Decode(bytes, text, error)) {
     Refuse(saveName, error);
     return false;
   }
-  if (TooDeep(text)) {
+  if (JsonTooDeepAt(text, kMaxJsonDepth) != std::string::npos) {
     Refuse(saveName, "its JSON nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     return false;
   }

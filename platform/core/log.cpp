@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,13 @@ const char* LevelName(LogLevel level) {
 }
 
 }  // namespace Log
+
+ScopedLogSink::ScopedLogSink(Log::Sink sink)
+    : previous_(std::exchange(CurrentSink(), std::move(sink))) {}
+
+ScopedLogSink::~ScopedLogSink() {
+  CurrentSink() = std::move(previous_);
+}
 
 LogCapture::LogCapture(bool echo) : echo_(echo) {
   Captures().push_back(this);

@@ -26,6 +26,19 @@ void SetSink(Sink sink);
 const char* LevelName(LogLevel level);
 }  // namespace Log
 
+// Installs `sink` while it lives and puts back the sink it replaced when it ends, so that a sink
+// that refers to a caller's locals never outlives them.
+class ScopedLogSink {
+ public:
+  explicit ScopedLogSink(Log::Sink sink);
+  ~ScopedLogSink();
+  ScopedLogSink(const ScopedLogSink&) = delete;
+  ScopedLogSink& operator=(const ScopedLogSink&) = delete;
+
+ private:
+  Log::Sink previous_;
+};
+
 // Collects every message written while it lives (nested captures each see all messages);
 // messages are still forwarded to the sink when `echo` is true.
 class LogCapture {

@@ -18,12 +18,8 @@ bool Fail(std::string& error, const std::string& path, const std::string& what) 
   return false;
 }
 
-bool ReadFloat(const json& j, float& out) {
-  if (!j.is_number()) return false;
-  const double d = j.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-  out = static_cast<float>(d);
-  return true;
+bool Expected(std::string& error, const std::string& path, const FieldType& t) {
+  return Fail(error, path, "expected " + t.name);
 }
 
 // Reads a fixed number of floats from an array, or from an object with the given keys.
@@ -32,7 +28,7 @@ bool ReadFloats(const json& j, const char* const* keys, std::size_t required, st
   if (j.is_array()) {
     if (j.size() < required || j.size() > count) return false;
     for (std::size_t i = 0; i < j.size(); ++i)
-      if (!ReadFloat(j[i], out[i])) return false;
+      if (!ReadJsonFloat(j[i], out[i])) return false;
     return true;
   }
   if (j.is_object()) {
@@ -40,7 +36,7 @@ bool ReadFloats(const json& j, const char* const* keys, std::size_t required, st
     for (std::size_t i = 0; i < count; ++i) {
       auto it = j.find(keys[i]);
       if (it == j.end()) continue;
-      if (!ReadFloat(*it, out[i])) return false;
+      if (!ReadJsonFloat(*it, out[i])) return false;
       ++seen;
     }
     return seen == j.size() && seen >= required;
@@ -48,8 +44,137 @@ bool ReadFloats(const json& j, const char* const* keys, std::size_t required, st
   return false;
 }
 
+enum class IntRead { Ok, NotAnInteger, OutOfRange };
+
+// A JSON integer that an int holds. Integers above the signed 64-bit range arrive unsigned.
+IntRead ReadInt(const json& j, int& out) {
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return IntRead::OutOfRange;
+    out = static_cast<int>(v);
+    return IntRead::Ok;
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+      return IntRead::OutOfRange;
+    out = static_cast<int>(v);
+    return IntRead::Ok;
+  }
+  return IntRead::NotAnInteger;
+}
+
+// An enumeration written by the name of its value.
+bool ReadEnumName(const json& j, const FieldType& t, void* p, const std::string& path,
+                  std::string& error) {
+  if (!j.is_string() || !t.enumNames) return Expected(error, path, t);
+  const auto& text = j.get_ref<const std::string&>();
+  for (const auto& [name, value] : t.enumNames->values)
+    if (name == text) {
+      t.setInt(p, value);
+      return true;
+    }
+  return Fail(error, path, "unknown " + t.name + " value \"" + text + "\"");
+}
+
+// Int and Enum: an integer in int range; an enumeration also by name.
+bool ReadInteger(const json& j, const FieldType& t, void* p, const std::string& path,
+                 std::string& error) {
+  int v = 0;
+  switch (ReadInt(j, v)) {
+    case IntRead::OutOfRange:
+      return Fail(error, path, "integer out of range");
+    case IntRead::NotAnInteger:
+      if (t.kind == FieldKind::Enum) return ReadEnumName(j, t, p, path, error);
+      return Expected(error, path, t);
+    case IntRead::Ok:
+      break;
+  }
+  if (t.kind == FieldKind::Enum)
+    t.setInt(p, v);
+  else
+    *static_cast<int*>(p) = v;
+  return true;
+}
+
+const char* const kXyzw[] = {"x", "y", "z", "w"};
+const char* const kRgba[] = {"r", "g", "b", "a"};
+
+// Vec2, Vec3 and Color: an array of numbers or an object of named components.
+bool ReadVector(const json& j, const FieldType& t, void* p, const std::string& path,
+                std::string& error) {
+  float v[4] = {0, 0, 0, 1};
+  if (t.kind == FieldKind::Vec2) {
+    if (!ReadFloats(j, kXyzw, 2, 2, v)) return Expected(error, path, t);
+    *static_cast<Vec2*>(p) = {v[0], v[1]};
+  } else if (t.kind == FieldKind::Vec3) {
+    if (!ReadFloats(j, kXyzw, 3, 3, v)) return Expected(error, path, t);
+    *static_cast<Vec3*>(p) = {v[0], v[1], v[2]};
+  } else {
+    if (!ReadFloats(j, kRgba, 3, 4, v)) return Expected(error, path, t);
+    *static_cast<Color*>(p) = {v[0], v[1], v[2], v[3]};
+  }
+  return true;
+}
+
+// Euler angles in degrees [x, y, z], or the components {"x","y","z","w"}.
+bool ReadRotation(const json& j, void* p, const std::string& path, std::string& error) {
+  float v[4] = {0, 0, 0, 1};
+  if (j.is_array() && j.size() == 3 && ReadFloats(j, kXyzw, 3, 3, v)) {
+    *static_cast<Quat*>(p) = Quat::Euler(v[0], v[1], v[2]);
+    return true;
+  }
+  if (j.is_object() && ReadFloats(j, kXyzw, 4, 4, v)) {
+    *static_cast<Quat*>(p) = Quat{v[0], v[1], v[2], v[3]}.Normalized();
+    return true;
+  }
+  return Fail(error, path, "expected Euler angles [x, y, z] or a quaternion");
+}
+
+// NodeRef and ComponentRef: the id of a node of the file, or null. With no resolver the field
+// is left as it is.
+bool ReadReference(const json& j, const FieldType& t, void* p, const RefResolver* refs,
+                   const std::string& path, std::string& error) {
+  if (!refs) return true;
+  if (j.is_null()) {
+    t.setRef(p, nullptr);
+    return true;
+  }
+  if (!j.is_string()) return Fail(error, path, "expected the id of a node");
+  const auto& id = j.get_ref<const std::string&>();
+  SceneNode* node = refs->FindNode(id);
+  if (!node) return Fail(error, path, "no node with id \"" + id + "\"");
+  if (t.kind == FieldKind::NodeRef) {
+    t.setRef(p, node);
+    return true;
+  }
+  Component* c = detail::FindComponentOn(node, t.refClass());
+  if (!c) return Fail(error, path, "node \"" + id + "\" has no " + t.refClass().name);
+  t.setRef(p, c);
+  return true;
+}
+
+bool ReadAsset(const json& j, const FieldType& t, void* p, const std::string& path,
+               std::string& error) {
+  if (j.is_null()) return t.loadAsset(p, std::string(), error);
+  if (!j.is_string()) return Fail(error, path, "expected an asset path");
+  std::string why;
+  if (!t.loadAsset(p, j.get<std::string>(), why)) return Fail(error, path, why);
+  return true;
+}
+
 bool ReadValue(const json& j, const FieldType& type, void* field, const RefResolver* refs,
                const std::string& path, std::string& error);
+
+bool ReadList(const json& j, const FieldType& t, void* p, const RefResolver* refs,
+              const std::string& path, std::string& error) {
+  if (!j.is_array()) return Expected(error, path, t);
+  t.resize(p, j.size());
+  for (std::size_t i = 0; i < j.size(); ++i)
+    if (!ReadValue(j[i], *t.element, t.at(p, i), refs, path + "/" + std::to_string(i), error))
+      return false;
+  return true;
+}
 
 bool ReadRecord(const json& j, const FieldTable& table, void* obj, const RefResolver* refs,
                 const std::string& path, std::string& error) {
@@ -63,115 +188,37 @@ bool ReadRecord(const json& j, const FieldTable& table, void* obj, const RefReso
   return true;
 }
 
+// Field types nest only as deep as their C++ types do, whatever the file holds.
 bool ReadValue(const json& j, const FieldType& t, void* p, const RefResolver* refs,
                const std::string& path, std::string& error) {
-  static const char* const kXyzw[] = {"x", "y", "z", "w"};
-  static const char* const kRgba[] = {"r", "g", "b", "a"};
-  const std::string expected = "expected " + t.name;
   switch (t.kind) {
     case FieldKind::Bool:
-      if (!j.is_boolean()) return Fail(error, path, expected);
+      if (!j.is_boolean()) return Expected(error, path, t);
       *static_cast<bool*>(p) = j.get<bool>();
       return true;
-    case FieldKind::Int: {
-      if (!j.is_number_integer()) return Fail(error, path, expected);
-      const auto v = j.get<std::int64_t>();
-      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        return Fail(error, path, "integer out of range");
-      *static_cast<int*>(p) = static_cast<int>(v);
-      return true;
-    }
+    case FieldKind::Int:
+    case FieldKind::Enum:
+      return ReadInteger(j, t, p, path, error);
     case FieldKind::Float:
-      if (!ReadFloat(j, *static_cast<float*>(p))) return Fail(error, path, expected);
+      if (!ReadJsonFloat(j, *static_cast<float*>(p))) return Expected(error, path, t);
       return true;
     case FieldKind::String:
-      if (!j.is_string()) return Fail(error, path, expected);
+      if (!j.is_string()) return Expected(error, path, t);
       *static_cast<std::string*>(p) = j.get<std::string>();
       return true;
-    case FieldKind::Vec2: {
-      float v[2] = {0, 0};
-      if (!ReadFloats(j, kXyzw, 2, 2, v)) return Fail(error, path, expected);
-      *static_cast<Vec2*>(p) = {v[0], v[1]};
-      return true;
-    }
-    case FieldKind::Vec3: {
-      float v[3] = {0, 0, 0};
-      if (!ReadFloats(j, kXyzw, 3, 3, v)) return Fail(error, path, expected);
-      *static_cast<Vec3*>(p) = {v[0], v[1], v[2]};
-      return true;
-    }
-    case FieldKind::Color: {
-      float v[4] = {0, 0, 0, 1};
-      if (!ReadFloats(j, kRgba, 3, 4, v)) return Fail(error, path, expected);
-      *static_cast<Color*>(p) = {v[0], v[1], v[2], v[3]};
-      return true;
-    }
-    case FieldKind::Quat: {
-      // Euler angles in degrees [x, y, z], or the components {"x","y","z","w"}.
-      float v[4] = {0, 0, 0, 1};
-      if (j.is_array() && j.size() == 3 && ReadFloats(j, kXyzw, 3, 3, v)) {
-        *static_cast<Quat*>(p) = Quat::Euler(v[0], v[1], v[2]);
-        return true;
-      }
-      if (j.is_object() && ReadFloats(j, kXyzw, 4, 4, v)) {
-        *static_cast<Quat*>(p) = Quat{v[0], v[1], v[2], v[3]}.Normalized();
-        return true;
-      }
-      return Fail(error, path, "expected Euler angles [x, y, z] or a quaternion");
-    }
-    case FieldKind::Enum:
-      if (j.is_number_integer()) {
-        const auto v = j.get<std::int64_t>();
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-          return Fail(error, path, "integer out of range");
-        t.setInt(p, static_cast<int>(v));
-        return true;
-      }
-      if (j.is_string() && t.enumNames) {
-        for (const auto& [name, value] : t.enumNames->values)
-          if (name == j.get<std::string>()) {
-            t.setInt(p, value);
-            return true;
-          }
-        return Fail(error, path, "unknown " + t.name + " value \"" + j.get<std::string>() + "\"");
-      }
-      return Fail(error, path, expected);
+    case FieldKind::Vec2:
+    case FieldKind::Vec3:
+    case FieldKind::Color:
+      return ReadVector(j, t, p, path, error);
+    case FieldKind::Quat:
+      return ReadRotation(j, p, path, error);
     case FieldKind::NodeRef:
-    case FieldKind::ComponentRef: {
-      if (!refs) return true;
-      if (j.is_null()) {
-        t.setRef(p, nullptr);
-        return true;
-      }
-      if (!j.is_string()) return Fail(error, path, "expected the id of a node");
-      SceneNode* node = refs->FindNode(j.get<std::string>());
-      if (!node) return Fail(error, path, "no node with id \"" + j.get<std::string>() + "\"");
-      if (t.kind == FieldKind::NodeRef) {
-        t.setRef(p, node);
-        return true;
-      }
-      Component* c = detail::FindComponentOn(node, t.refClass());
-      if (!c)
-        return Fail(error, path,
-                    "node \"" + j.get<std::string>() + "\" has no " + t.refClass().name);
-      t.setRef(p, c);
-      return true;
-    }
-    case FieldKind::Asset: {
-      if (j.is_null()) return t.loadAsset(p, std::string(), error);
-      if (!j.is_string()) return Fail(error, path, "expected an asset path");
-      std::string why;
-      if (!t.loadAsset(p, j.get<std::string>(), why)) return Fail(error, path, why);
-      return true;
-    }
-    case FieldKind::List: {
-      if (!j.is_array()) return Fail(error, path, expected);
-      t.resize(p, j.size());
-      for (std::size_t i = 0; i < j.size(); ++i)
-        if (!ReadValue(j[i], *t.element, t.at(p, i), refs, path + "/" + std::to_string(i), error))
-          return false;
-      return true;
-    }
+    case FieldKind::ComponentRef:
+      return ReadReference(j, t, p, refs, path, error);
+    case FieldKind::Asset:
+      return ReadAsset(j, t, p, path, error);
+    case FieldKind::List:
+      return ReadList(j, t, p, refs, path, error);
     case FieldKind::Record:
       return ReadRecord(j, t.record(), p, refs, path, error);
   }
@@ -228,6 +275,35 @@ ordered_json WriteValue(const FieldType& t, const void* p) {
 }
 
 }  // namespace
+
+std::size_t JsonTooDeepAt(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+bool ReadJsonFloat(const json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
 
 bool ReadFields(const json& j, const FieldTable& table, void* obj, const RefResolver* refs,
                 const std::string& path, std::string& error) {

@@ -3,14 +3,28 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/scene/asset_file.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
-#include "platform/scene/scene_file_detail.h"
+#include "platform/scene/scene_file_internal.h"
 
 namespace {
-constexpr int kMaxNesting = 16;
+
+// The template of a file's JSON, or nullptr with `error`.
+std::shared_ptr<detail::TemplateData> TemplateOf(nlohmann::json& j, const std::string& file,
+                                                 std::string& error) {
+  if (!j.is_object() || !j.contains("root") || j.size() != 1) {
+    error = file + ": /: expected an object with one \"root\" node";
+    return nullptr;
+  }
+  auto data = std::make_shared<detail::TemplateData>();
+  data->file = file;
+  data->root = std::make_shared<nlohmann::json>(std::move(j["root"]));
+  return data;
 }
+
+}  // namespace
 
 std::shared_ptr<const NodeTemplate> NodeTemplate::LoadAsset(const std::string& path,
                                                             std::string& error) {
@@ -23,29 +37,26 @@ std::shared_ptr<const NodeTemplate> NodeTemplate::LoadAsset(const std::string& p
   if (auto cached = engine->CachedAsset(key))
     return std::static_pointer_cast<const NodeTemplate>(cached);
 
+  // The first read checks the whole template by building it once, as part of the load in
+  // progress: one level deeper, its nodes counted until the check is dropped.
+  detail::LoadScope check(detail::LoadScope::Kind::Check);
+  const detail::LoadScope::Level level(check);
   const auto file = AssetFile(path);
-  std::string text;
-  if (!ReadTextFile(file, text)) {
-    error = "template \"" + path + "\" not found (" + file.string() + ")";
+  if (!level.Entered()) {
+    error = file.string() + ": /: templates nest deeper than " + std::to_string(kMaxNodeDepth) +
+            " levels";
     return nullptr;
   }
   nlohmann::json j;
-  try {
-    j = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    error = file.string() + ": /: malformed JSON at byte " + std::to_string(e.byte);
+  std::string why;
+  if (!ReadAssetJson(file, j, why)) {
+    error = "template \"" + path + "\": " + why;
     return nullptr;
   }
-  if (!j.is_object() || !j.contains("root") || j.size() != 1) {
-    error = file.string() + ": /: expected an object with one \"root\" node";
-    return nullptr;
-  }
-  auto data = std::make_shared<detail::TemplateData>();
-  data->file = file.string();
-  data->root = std::make_shared<nlohmann::json>(std::move(j["root"]));
   auto tpl = std::make_shared<NodeTemplate>();
   tpl->name_ = path;
-  tpl->data_ = data;
+  tpl->data_ = TemplateOf(j, file.string(), error);
+  if (!tpl->data_) return nullptr;
 
   // Cached before the check so that references of the template to itself resolve.
   engine->CacheAsset(key, tpl);
@@ -75,14 +86,15 @@ SceneNode* NodeTemplate::BuildInto(SceneBuilder& builder, SceneNode* parent,
     error = "template \"" + name_ + "\" is empty";
     return nullptr;
   }
-  if (data_->building >= kMaxNesting) {
+  // Templates are data: one that reaches itself while it is built would do so for ever.
+  if (data_->building) {
     error = data_->file + ": /root: the template contains itself";
     return nullptr;
   }
-  ++data_->building;
+  data_->building = true;
   SceneNode* root =
       detail::ReadNodeTree(builder, *data_->root, parent, data_->file, "/root", error);
-  --data_->building;
+  data_->building = false;
   return root;
 }
 

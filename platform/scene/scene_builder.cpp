@@ -23,6 +23,10 @@ SceneNode& SceneBuilder::AddNode(std::string name, SceneNode* parent) {
   return ref;
 }
 
+void SceneBuilder::ReserveChildren(SceneNode& node, std::size_t count) {
+  node.children_.reserve(node.children_.size() + count);
+}
+
 void SceneBuilder::MoveUnder(SceneNode& root, SceneNode& parent) {
   for (auto it = roots_.begin(); it != roots_.end(); ++it)
     if (it->get() == &root) {

@@ -24,6 +24,9 @@ class SceneBuilder {
   // A new node: a root of the batch, or a child of a node of the batch.
   SceneNode& AddNode(std::string name, SceneNode* parent = nullptr);
   const std::vector<std::unique_ptr<SceneNode>>& Roots() const { return roots_; }
+  // Makes room for `count` more children of a node of the batch, so that a loader that knows how
+  // many it adds leaves no spare capacity behind.
+  void ReserveChildren(SceneNode& node, std::size_t count);
   // Moves a root of the batch under another node of the batch.
   void MoveUnder(SceneNode& root, SceneNode& parent);
   // Drops everything built so far.

@@ -1,21 +1,26 @@
 #include "platform/scene/scene_file.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <unordered_map>
 
+#include "platform/scene/asset_file.h"
 #include "platform/scene/class_info.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/field_json.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/node_template.h"
 #include "platform/scene/scene_builder.h"
-#include "platform/scene/scene_file_detail.h"
+#include "platform/scene/scene_file_internal.h"
 
 using nlohmann::json;
 
+static_assert(2 * kMaxNodeDepth + 32 < kMaxAssetJsonDepth,
+              "a file as deep as the node limit must reach the reader, which names the node");
+
 namespace {
+
+// The innermost load scope alive; scopes live on the stack of the load, strictly nested.
+detail::LoadScope* innermostLoad = nullptr;
 
 struct Scope final : RefResolver {
   std::unordered_map<std::string, SceneNode*> ids;
@@ -32,70 +37,15 @@ class Reader {
   Reader(SceneBuilder& b, std::string file) : builder_(b), file_(std::move(file)) {}
 
   SceneNode* Node(const json& j, SceneNode* parent, const std::string& path) {
-    SceneNode* node = nullptr;
     if (!j.is_object()) return Fail(path, "expected a node object"), nullptr;
-    if (auto t = j.find("template"); t != j.end()) {
-      if (!t->is_string()) return Fail(path + "/template", "expected an asset path"), nullptr;
-      std::string why;
-      auto tpl = NodeTemplate::LoadAsset(t->get<std::string>(), why);
-      if (!tpl) return Fail(path + "/template", why), nullptr;
-      node = tpl->BuildInto(builder_, parent, why);
-      if (!node) return Fail(path + "/template", why), nullptr;
-    } else {
-      node = &builder_.AddNode("Node", parent);
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      const std::string& key = it.key();
-      const std::string sub = path + "/" + key;
-      const json& v = *it;
-      if (key == "template") continue;
-      if (key == "id") {
-        if (!v.is_string()) return Fail(sub, "expected a string"), nullptr;
-        if (!scope_.ids.emplace(v.get<std::string>(), node).second)
-          return Fail(sub, "duplicate id \"" + v.get<std::string>() + "\""), nullptr;
-      } else if (key == "name") {
-        if (!v.is_string()) return Fail(sub, "expected a string"), nullptr;
-        node->SetName(v.get<std::string>());
-      } else if (key == "tag") {
-        if (!v.is_string()) return Fail(sub, "expected a string"), nullptr;
-        node->SetTag(v.get<std::string>());
-      } else if (key == "layer") {
-        if (!v.is_string()) return Fail(sub, "expected a layer name"), nullptr;
-        const int layer = Layers::Define(v.get<std::string>());
-        if (layer < 0) return Fail(sub, "too many layers"), nullptr;
-        node->SetLayer(layer);
-      } else if (key == "active" || key == "surviveLoads") {
-        if (!v.is_boolean()) return Fail(sub, "expected true or false"), nullptr;
-        if (key == "active")
-          node->SetActive(v.get<bool>());
-        else
-          node->SetSurviveSceneLoads(v.get<bool>());
-      } else if (key == "hidden") {
-        if (!v.is_boolean()) return Fail(sub, "expected true or false"), nullptr;
-        node->SetHideFlags(v.get<bool>() ? HideFlags::HideInHierarchy : HideFlags::None);
-      } else if (key == "position" || key == "scale") {
-        Vec3 p;
-        if (!ReadVec3(v, p)) return Fail(sub, "expected [x, y, z]"), nullptr;
-        if (key == "position")
-          node->SetLocalPosition(p);
-        else
-          node->SetLocalScale(p);
-      } else if (key == "rotation") {
-        Vec3 e;
-        if (!ReadVec3(v, e)) return Fail(sub, "expected Euler angles [x, y, z]"), nullptr;
-        node->SetLocalRotation(Quat::Euler(e));
-      } else if (key == "components") {
-        if (!v.is_array()) return Fail(sub, "expected an array"), nullptr;
-        for (std::size_t i = 0; i < v.size(); ++i)
-          if (!Component(v[i], *node, sub + "/" + std::to_string(i))) return nullptr;
-      } else if (key == "children") {
-        if (!v.is_array()) return Fail(sub, "expected an array"), nullptr;
-        for (std::size_t i = 0; i < v.size(); ++i)
-          if (!Node(v[i], node, sub + "/" + std::to_string(i))) return nullptr;
-      } else {
-        return Fail(sub, "unknown key \"" + key + "\""), nullptr;
-      }
-    }
+    const detail::LoadScope::Level level(load_);
+    if (!level.Entered())
+      return Fail(path, "nodes nest deeper than " + std::to_string(kMaxNodeDepth) + " levels"),
+             nullptr;
+    SceneNode* node = NewNode(j, parent, path);
+    if (!node) return nullptr;
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (!Key(it.key(), *it, *node, path)) return nullptr;
     return node;
   }
 
@@ -128,6 +78,100 @@ class Reader {
     std::string path;
   };
 
+  // The node of a node object: a plain new node, or the root of the template it names.
+  SceneNode* NewNode(const json& j, SceneNode* parent, const std::string& path) {
+    auto t = j.find("template");
+    if (t == j.end()) {
+      if (!load_.TakeNode())
+        return Fail(path, "the load builds more than " + std::to_string(kMaxLoadNodes) + " nodes"),
+               nullptr;
+      return &builder_.AddNode("Node", parent);
+    }
+    if (!t->is_string()) return Fail(path + "/template", "expected an asset path"), nullptr;
+    std::string why;
+    auto tpl = NodeTemplate::LoadAsset(t->get<std::string>(), why);
+    SceneNode* node = tpl ? tpl->BuildInto(builder_, parent, why) : nullptr;
+    if (!node) return Fail(path + "/template", why), nullptr;
+    return node;
+  }
+
+  // One key of a node object.
+  bool Key(const std::string& key, const json& v, SceneNode& node, const std::string& path) {
+    if (key == "template") return true;
+    if (key == "id") return Id(v, node, path + "/id");
+    if (key == "name" || key == "tag" || key == "layer") return Text(key, v, node, path);
+    if (key == "active" || key == "surviveLoads" || key == "hidden")
+      return Flag(key, v, node, path);
+    if (key == "position" || key == "scale" || key == "rotation") return Pose(key, v, node, path);
+    if (key == "components") return Components(v, node, path + "/components");
+    if (key == "children") return Children(v, node, path + "/children");
+    return Fail(path + "/" + key, "unknown key \"" + key + "\"");
+  }
+
+  bool Id(const json& v, SceneNode& node, const std::string& path) {
+    if (!v.is_string()) return Fail(path, "expected a string");
+    const auto& id = v.get_ref<const std::string&>();
+    if (!scope_.ids.emplace(id, &node).second) return Fail(path, "duplicate id \"" + id + "\"");
+    return true;
+  }
+
+  bool Text(const std::string& key, const json& v, SceneNode& node, const std::string& path) {
+    if (!v.is_string())
+      return Fail(path + "/" + key, key == "layer" ? "expected a layer name" : "expected a string");
+    const auto& text = v.get_ref<const std::string&>();
+    if (key == "name") {
+      node.SetName(text);
+    } else if (key == "tag") {
+      node.SetTag(text);
+    } else {
+      const int layer = Layers::Define(text);
+      if (layer < 0) return Fail(path + "/" + key, "too many layers");
+      node.SetLayer(layer);
+    }
+    return true;
+  }
+
+  bool Flag(const std::string& key, const json& v, SceneNode& node, const std::string& path) {
+    if (!v.is_boolean()) return Fail(path + "/" + key, "expected true or false");
+    const bool on = v.get<bool>();
+    if (key == "active")
+      node.SetActive(on);
+    else if (key == "surviveLoads")
+      node.SetSurviveSceneLoads(on);
+    else
+      node.SetHideFlags(on ? HideFlags::HideInHierarchy : HideFlags::None);
+    return true;
+  }
+
+  bool Pose(const std::string& key, const json& v, SceneNode& node, const std::string& path) {
+    Vec3 p;
+    if (!ReadVec3(v, p))
+      return Fail(path + "/" + key,
+                  key == "rotation" ? "expected Euler angles [x, y, z]" : "expected [x, y, z]");
+    if (key == "position")
+      node.SetLocalPosition(p);
+    else if (key == "scale")
+      node.SetLocalScale(p);
+    else
+      node.SetLocalRotation(Quat::Euler(p));
+    return true;
+  }
+
+  bool Components(const json& v, SceneNode& node, const std::string& path) {
+    if (!v.is_array()) return Fail(path, "expected an array");
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (!Component(v[i], node, path + "/" + std::to_string(i))) return false;
+    return true;
+  }
+
+  bool Children(const json& v, SceneNode& node, const std::string& path) {
+    if (!v.is_array()) return Fail(path, "expected an array");
+    builder_.ReserveChildren(node, std::min(v.size(), kMaxLoadNodes));
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (!Node(v[i], &node, path + "/" + std::to_string(i))) return false;
+    return true;
+  }
+
   bool Component(const json& j, SceneNode& node, const std::string& path) {
     if (!j.is_object()) return Fail(path, "expected a component object");
     auto cls = j.find("class");
@@ -157,14 +201,10 @@ class Reader {
   }
 
   static bool ReadVec3(const json& v, Vec3& out) {
-    if (!v.is_array() || v.size() != 3) return false;
     float f[3];
-    for (int i = 0; i < 3; ++i) {
-      if (!v[i].is_number()) return false;
-      const double d = v[i].get<double>();
-      if (!std::isfinite(d)) return false;
-      f[i] = static_cast<float>(d);
-    }
+    if (!v.is_array() || v.size() != 3) return false;
+    for (int i = 0; i < 3; ++i)
+      if (!ReadJsonFloat(v[i], f[i])) return false;
     out = {f[0], f[1], f[2]};
     return true;
   }
@@ -177,6 +217,8 @@ class Reader {
     return false;
   }
 
+  // Joins the load in progress (a template read inside a scene) or starts one.
+  detail::LoadScope load_{detail::LoadScope::Kind::Build};
   SceneBuilder& builder_;
   std::string file_;
   Scope scope_;
@@ -184,38 +226,8 @@ class Reader {
   std::string error_;
 };
 
-bool Parse(const std::string& text, const std::string& file, json& out, std::string& error) {
-  try {
-    out = json::parse(text);
-    return true;
-  } catch (const json::parse_error& e) {
-    error = file + ": /: malformed JSON at byte " + std::to_string(e.byte);
-    return false;
-  }
-}
-
-}  // namespace
-
-std::filesystem::path AssetFile(const std::string& assetPath) {
-  Engine* e = Engine::Current();
-  const std::filesystem::path root = e ? e->AssetsDir() : std::filesystem::path("assets");
-  return root / (assetPath + ".json");
-}
-
-bool ReadTextFile(const std::filesystem::path& file, std::string& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
-  return true;
-}
-
-bool ReadSceneText(SceneBuilder& builder, const std::string& text, const std::string& file,
-                   std::string& error) {
-  json j;
-  if (!Parse(text, file, j, error)) return false;
+// Reads the "nodes" of a scene's JSON into `builder`; on failure clears it.
+bool ReadScene(SceneBuilder& builder, const json& j, const std::string& file, std::string& error) {
   if (!j.is_object()) {
     error = file + ": /: expected an object with \"nodes\"";
     return false;
@@ -242,17 +254,49 @@ bool ReadSceneText(SceneBuilder& builder, const std::string& text, const std::st
   return ok;
 }
 
+}  // namespace
+
+bool ReadSceneText(SceneBuilder& builder, const std::string& text, const std::string& file,
+                   std::string& error) {
+  json j;
+  return ParseAssetJson(text, file, j, error) && ReadScene(builder, j, file, error);
+}
+
 bool ReadSceneFile(SceneBuilder& builder, const std::string& assetPath, std::string& error) {
+  json j;
   const auto file = AssetFile(assetPath);
-  std::string text;
-  if (!ReadTextFile(file, text)) {
-    error = file.string() + ": cannot be read";
-    return false;
-  }
-  return ReadSceneText(builder, text, file.string(), error);
+  return ReadAssetJson(file, j, error) && ReadScene(builder, j, file.string(), error);
 }
 
 namespace detail {
+
+LoadScope::LoadScope(Kind kind)
+    : state_(innermostLoad ? innermostLoad->state_ : &own_),
+      outer_(innermostLoad),
+      kind_(kind),
+      nodesAtStart_(state_->nodes) {
+  innermostLoad = this;
+}
+
+LoadScope::~LoadScope() {
+  if (kind_ == Kind::Check) state_->nodes = nodesAtStart_;
+  innermostLoad = outer_;
+}
+
+bool LoadScope::TakeNode() {
+  if (state_->nodes >= kMaxLoadNodes) return false;
+  ++state_->nodes;
+  return true;
+}
+
+LoadScope::Level::Level(LoadScope& scope)
+    : scope_(scope), entered_(scope.state_->depth < kMaxNodeDepth) {
+  if (entered_) ++scope_.state_->depth;
+}
+
+LoadScope::Level::~Level() {
+  if (entered_) --scope_.state_->depth;
+}
 
 SceneNode* ReadNodeTree(SceneBuilder& builder, const json& node, SceneNode* parent,
                         const std::string& file, const std::string& path, std::string& error) {

@@ -10,9 +10,20 @@
 //
 // A template file has one "root" node instead of "nodes". Reference fields name a node by its
 // "id" (a script reference: the script of the expected class on that node).
+//
+// One load (a scene file, or one instantiation of a template, with every template it brings in)
+// builds at most kMaxLoadNodes nodes nested at most kMaxNodeDepth levels deep; a load past
+// either fails with that error and builds nothing. The files themselves are bounded as
+// asset_file.h says.
 
-#include <filesystem>
+#include <cstddef>
 #include <string>
+
+// Most nodes one load builds: the game's scenes hold tens; 100,000 empty nodes keep about 22 MB.
+constexpr std::size_t kMaxLoadNodes = 100'000;
+// Deepest nesting in one load, each node and each template it reads counting as a level: far
+// beyond any hierarchy the game builds, shallow enough for the reader's recursion.
+constexpr int kMaxNodeDepth = 256;
 
 class SceneBuilder;
 class SceneNode;
@@ -21,12 +32,7 @@ class SceneNode;
 // left in the builder and `error` reads "<file>: <json path>: <what>".
 bool ReadSceneFile(SceneBuilder& builder, const std::string& assetPath, std::string& error);
 
-// Reads scene JSON text (named `displayName` in errors) into `builder`.
+// Reads scene JSON text (named `displayName` in errors) into `builder`, with the same checks as a
+// file but its size; on failure nothing is left in the builder.
 bool ReadSceneText(SceneBuilder& builder, const std::string& text, const std::string& displayName,
                    std::string& error);
-
-// The file of an asset path under the engine's assets folder.
-std::filesystem::path AssetFile(const std::string& assetPath);
-
-// Reads a whole file; false when it cannot be read.
-bool ReadTextFile(const std::filesystem::path& file, std::string& out);

@@ -1,7 +1,6 @@
 #include "platform/services/safe_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -61,49 +60,6 @@ bool WriteAtomically(const std::filesystem::path& file, std::string_view bytes,
     ::fsync(dir);
     ::close(dir);
   }
-  return true;
-}
-
-bool ReadAll(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes,
-             std::string& error) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = Why("cannot open " + file.string());
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    error = file.string() + " is not a regular file";
-    return false;
-  }
-  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    ::close(fd);
-    error = file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-    return false;
-  }
-  std::string out;
-  out.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = Why("cannot read " + file.string());
-      ::close(fd);
-      return false;
-    }
-    if (n == 0) break;
-    // A file that grows while it is read still stops at the limit.
-    if (out.size() + static_cast<std::size_t>(n) > maxBytes) {
-      ::close(fd);
-      error = file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-      return false;
-    }
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  bytes = std::move(out);
   return true;
 }
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/scene/asset_file.h"
 #include "platform/scene/engine.h"
-#include "platform/scene/scene_file.h"
+#include "platform/scene/field_json.h"
 
 void RenderMaterial::Touch(const std::string& name) {
   if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
@@ -47,36 +48,34 @@ std::shared_ptr<const RenderMaterial> RenderMaterial::LoadAsset(const std::strin
   if (e)
     if (auto cached = e->CachedAsset(key))
       return std::static_pointer_cast<const RenderMaterial>(cached);
-  const auto file = AssetFile(path + ".material.json");
-  std::string text;
-  if (!ReadTextFile(file, text)) {
-    error = "material \"" + path + "\" not found (" + file.string() + ")";
+  const auto file = AssetFile(path + ".material");
+  nlohmann::json json;
+  std::string why;
+  if (!ReadAssetJson(file, json, why)) {
+    error = "material \"" + path + "\": " + why;
     return nullptr;
   }
-  const auto json = nlohmann::json::parse(text, nullptr, false);
-  if (json.is_discarded() || !json.is_object()) {
-    error = file.string() + ": not a JSON object";
+  const std::string where = file.string() + ": ";
+  if (!json.is_object()) {
+    error = where + "/: expected an object";
     return nullptr;
   }
   auto material = std::make_shared<RenderMaterial>();
   if (auto it = json.find("shader"); it != json.end()) {
     if (!it->is_string() || !(material->shader_ = ShaderRef::Find(it->get<std::string>()))) {
-      error = file.string() + ": shader: unknown shader";
+      error = where + "/shader: unknown shader";
       return nullptr;
     }
   }
   if (auto it = json.find("color"); it != json.end()) {
-    if (!it->is_array() || it->size() != 4) {
-      error = file.string() + ": color: expected [r, g, b, a]";
+    float c[4];
+    bool ok = it->is_array() && it->size() == 4;
+    for (std::size_t i = 0; ok && i < 4; ++i) ok = ReadJsonFloat((*it)[i], c[i]);
+    if (!ok) {
+      error = where + "/color: expected [r, g, b, a], numbers a float holds";
       return nullptr;
     }
-    for (const auto& c : *it)
-      if (!c.is_number()) {
-        error = file.string() + ": color: expected numbers";
-        return nullptr;
-      }
-    material->color = Color((*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-                            (*it)[3].get<float>());
+    material->color = Color(c[0], c[1], c[2], c[3]);
   }
   if (e) e->CacheAsset(key, material);
   return material;

@@ -35,7 +35,8 @@ class RenderMaterial {
   const std::vector<std::string>& PropertyOrder() const { return order_; }
 
   // The shared material at `path` (assets/<path>.material.json: {"shader": name, "color":
-  // [r, g, b, a]}); fails on a missing file, bad JSON or an unknown shader.
+  // [r, g, b, a]}); fails with an error naming the file on a file that cannot be read, bad JSON,
+  // an unknown shader or a colour that is not four floats.
   static std::shared_ptr<const RenderMaterial> LoadAsset(const std::string& path,
                                                          std::string& error);
 

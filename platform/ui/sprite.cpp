@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/scene/asset_file.h"
 #include "platform/scene/engine.h"
-#include "platform/scene/scene_file.h"
 
 std::shared_ptr<const Sprite> Sprite::LoadAsset(const std::string& path, std::string& error) {
   Engine* e = Engine::Current();

@@ -1,15 +1,22 @@
-// The headless runner: arguments, a clean run of the game's scenes, broken scene files.
+// The headless runner: arguments, a clean run of the game's scenes, broken and hostile files
+// through the function and through the real executable.
 
 #include "app/runner.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
+#include "app/build_list.h"
 #include "platform/core/log.h"
 #include "platform/services/settings_store.h"
+#include "tests/platform/core/special_files.h"
+#include "tests/platform/scene/hostile_scene_files.h"
+#include "tests/support/test_world.h"
 
 namespace {
 
@@ -20,6 +27,10 @@ struct ArgsCase {
   const char* errorFragment;
 };
 
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class RunnerArgs : public ::testing::TestWithParam<ArgsCase> {};
 
 TEST_P(RunnerArgs, ParsesOrExplains) {
@@ -28,6 +39,8 @@ TEST_P(RunnerArgs, ParsesOrExplains) {
   EXPECT_EQ(ParseRunOptions(GetParam().args, options, error), GetParam().ok);
   EXPECT_NE(error.find(GetParam().errorFragment), std::string::npos) << error;
 }
+
+constexpr const char* kSeedRange = "--seed expects a whole number from 0 to 18446744073709551615";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunnerArgs,
@@ -38,9 +51,37 @@ INSTANTIATE_TEST_SUITE_P(
                  ""},
         ArgsCase{"MissingValue", {"--frames"}, false, "--frames needs a value"},
         ArgsCase{"NegativeFrames", {"--frames", "-3"}, false, "whole number of frames"},
-        ArgsCase{"NotANumber", {"--seed", "12abc"}, false, "--seed expects"},
+        ArgsCase{"TooManyFrames", {"--frames", "100000001"}, false, "from 0 to 100000000"},
+        ArgsCase{"NotANumber", {"--seed", "12abc"}, false, kSeedRange},
+        ArgsCase{"NegativeSeed", {"--seed", "-1"}, false, kSeedRange},
+        ArgsCase{"SeedWithAPlusSign", {"--seed", "+5"}, false, kSeedRange},
+        ArgsCase{"SeedWithASpace", {"--seed", " 5"}, false, kSeedRange},
+        ArgsCase{"EmptySeed", {"--seed", ""}, false, kSeedRange},
+        ArgsCase{"SeedPastTheLargest", {"--seed", "18446744073709551616"}, false, kSeedRange},
+        ArgsCase{"EmptyDataDir",
+                 {"--data-dir", ""},
+                 false,
+                 "--data-dir expects a folder, got an empty path"},
         ArgsCase{"Unknown", {"--fly"}, false, "unknown argument \"--fly\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunnerOptions, TakeSeedsUpToTheLargestUnsigned64BitValue) {
+  RunOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseRunOptions({"--seed", "18446744073709551615"}, options, error)) << error;
+  EXPECT_EQ(options.seed, std::numeric_limits<std::uint64_t>::max());
+  ASSERT_TRUE(ParseRunOptions({"--seed", "0"}, options, error)) << error;
+  EXPECT_EQ(options.seed, 0u);
+}
+
+TEST(RunnerOptions, HelpInEitherFormAsksForTheUsage) {
+  for (const char* flag : {"--help", "-h"}) {
+    RunOptions options;
+    std::string error;
+    EXPECT_TRUE(ParseRunOptions({"--headless", flag, "--fly"}, options, error)) << flag;
+    EXPECT_TRUE(options.help) << flag;
+  }
+}
 
 class Runner : public ::testing::Test {
  protected:
@@ -68,13 +109,50 @@ class Runner : public ::testing::Test {
     options.dataDir = dir / "data";
     options.assetsDir = assets;
   }
+
+  // Runs the real executable with `args` (shell words) on the fixture's folders for one frame;
+  // returns its wait status, its standard output in `out` and its standard error in `err`.
+  int RunExecutable(const std::string& args, std::string& out, std::string& err) {
+    const auto outFile = dir / "stdout", errFile = dir / "stderr";
+    const std::string command = "'" BRICKLANDS_EXE "' " + args + " >'" + outFile.string() +
+                                "' 2>'" + errFile.string() + "'";
+    const int status = std::system(command.c_str());
+    out = ReadBytes(outFile);
+    err = ReadBytes(errFile);
+    return status;
+  }
+  int RunGameExecutable(std::string& err) {
+    std::string out;
+    return RunExecutable("--headless --frames 1 --seed 1 --data-dir '" + (dir / "data").string() +
+                             "' --assets '" + assets.string() + "'",
+                         out, err);
+  }
 };
+
+// Exited by itself (no signal) with `code`.
+::testing::AssertionResult ExitedWith(int status, int code) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == code) return ::testing::AssertionSuccess();
+  if (WIFSIGNALED(status))
+    return ::testing::AssertionFailure() << "killed by signal " << WTERMSIG(status);
+  return ::testing::AssertionFailure() << "exit code " << WEXITSTATUS(status);
+}
 
 TEST_F(Runner, RunsTheGameScenesCleanlyAndKeepsProgress) {
   EXPECT_EQ(RunGame(options), 0);
   EXPECT_EQ(log.CountLevel(LogLevel::Error), 0);
   EXPECT_EQ(log.CountContaining(LogLevel::Info, "in scene \"Game\""), 1);
   EXPECT_EQ(SettingsStore::Open(*options.dataDir / SettingsStore::kFileName)->Get("Item1", -1), 0);
+}
+
+TEST_F(Runner, PutsBackTheLogSinkItFoundWhenItReturns) {
+  std::vector<std::string> seen;
+  const ScopedLogSink mine([&](const LogEntry& e) { seen.push_back(e.message); });
+  const LogCapture echo(/*echo=*/true);
+  options.frames = 1;
+  EXPECT_EQ(RunGame(options), 0);
+  EXPECT_TRUE(seen.empty());
+  Log::Info("after the run");
+  EXPECT_EQ(seen, std::vector<std::string>{"after the run"});
 }
 
 TEST_F(Runner, ABrokenGameSceneFailsWithTheFileAndPath) {
@@ -87,6 +165,100 @@ TEST_F(Runner, ABrokenBuildListFailsCleanly) {
   WriteFile("assets/build_list.json", R"({"scenes": [{"name": "Startup"}]})");
   EXPECT_NE(RunGame(options), 0);
   EXPECT_EQ(log.CountContaining(LogLevel::Error, "build_list.json: /scenes/0"), 1);
+}
+
+struct BuildListCase {
+  const char* name;
+  std::string text;
+  const char* reason;
+};
+
+void PrintTo(const BuildListCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HostileBuildList : public Runner, public ::testing::WithParamInterface<BuildListCase> {};
+
+TEST_P(HostileBuildList, IsRefusedWithTheFileAndTheReason) {
+  const auto file = assets / "build_list.json";
+  WriteFile("assets/build_list.json", GetParam().text);
+  std::vector<SceneSource> scenes;
+  std::string error;
+  EXPECT_FALSE(ReadBuildList(file, scenes, error));
+  EXPECT_EQ(error, file.string() + ": " + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileBuildList,
+    ::testing::Values(BuildListCase{"NumberBeyondDouble", R"({"scenes": [], "x": 1e400})",
+                                    "/: a number is beyond the range of a double"},
+                      BuildListCase{"Malformed", R"({"scenes": [)", "/: malformed JSON at byte 13"},
+                      BuildListCase{
+                          "NestedFiftyThousandDeep",
+                          HostileSceneFiles::Repeat("[", 50'000) +
+                              HostileSceneFiles::Repeat("]", 50'000),
+                          "/: arrays and objects nest deeper than 600 levels (at byte 601)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Runner, TheExecutablePrintsTheUsageForHelpAndExitsCleanly) {
+  for (const char* flag : {"--help", "-h"}) {
+    std::string out, err;
+    EXPECT_TRUE(ExitedWith(RunExecutable(flag, out, err), 0)) << flag;
+    EXPECT_EQ(out, RunUsage()) << flag;
+    EXPECT_EQ(err, "") << flag;
+  }
+}
+
+TEST_F(Runner, TheExecutableRefusesBadArgumentsWithExitCodeTwo) {
+  for (const std::string args : {"--data-dir ''", "--seed -1", "--seed 18446744073709551616"}) {
+    std::string out, err;
+    EXPECT_TRUE(ExitedWith(RunExecutable(args, out, err), 2)) << args;
+    EXPECT_EQ(err.rfind("bricklands: --", 0), 0u) << err;
+    EXPECT_NE(err.find(RunUsage()), std::string::npos) << err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+}
+
+class HostileStartupScene : public Runner,
+                            public ::testing::WithParamInterface<HostileSceneFiles::Case> {};
+
+TEST_P(HostileStartupScene, EndsTheExecutableWithExitCodeOneAndTheReason) {
+  WriteFile("assets/Scenes/Startup.json", GetParam().scene);
+  for (const auto& f : GetParam().templates) WriteBytes(assets / (f.asset + ".json"), f.text);
+  std::string err;
+  EXPECT_TRUE(ExitedWith(RunGameExecutable(err), 1));
+  EXPECT_NE(err.find((assets / "Scenes/Startup.json").string() + ": "), std::string::npos) << err;
+  EXPECT_NE(err.find(GetParam().reason), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileStartupScene, ::testing::ValuesIn(HostileSceneFiles::All()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SpecialAssetFiles : public Runner,
+                          public ::testing::WithParamInterface<SpecialFiles::Case> {};
+
+TEST_P(SpecialAssetFiles, EndTheExecutableWithExitCodeOneAsSceneOrBuildList) {
+  for (const char* asset : {"Scenes/Startup.json", "build_list.json"}) {
+    SetUp();
+    std::filesystem::remove(assets / asset);
+    SpecialFiles::Make(GetParam(), assets / asset);
+    std::string err;
+    EXPECT_TRUE(ExitedWith(RunGameExecutable(err), 1)) << asset;
+    EXPECT_NE(err.find((assets / asset).string() + ": " + GetParam().reason), std::string::npos)
+        << err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SpecialAssetFiles, ::testing::ValuesIn(SpecialFiles::All()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Runner, TheExecutableRefusesAStartupSceneOverTheSizeLimit) {
+  WriteFile("assets/Scenes/Startup.json", R"({"nodes": []})" + std::string(9 << 20, ' '));
+  std::string err;
+  EXPECT_TRUE(ExitedWith(RunGameExecutable(err), 1));
+  EXPECT_NE(err.find("Startup.json: 9437197 bytes, larger than the limit of 8388608 bytes"),
+            std::string::npos)
+      << err;
 }
 
 }  // namespace

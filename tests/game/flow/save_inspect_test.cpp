@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/services/nrbf_string.h"
+#include "tests/platform/core/special_files.h"
 #include "tests/platform/services/hostile_save_files.h"
 #include "tests/support/test_world.h"
 
@@ -46,11 +47,25 @@ TEST_P(SaveInspectHostile, RejectsTheFileOnStderrWithExitCodeOne) {
 INSTANTIATE_TEST_SUITE_P(Files, SaveInspectHostile, ::testing::ValuesIn(HostileSaveFiles::All()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SaveInspect, AMissingFileIsExitCodeOneAndAWrongCommandLineTwo) {
+class SaveInspectSpecial : public ::testing::TestWithParam<SpecialFiles::Case> {};
+
+TEST_P(SaveInspectSpecial, RefusesAnythingButARegularFileAtOnceWithExitCodeOne) {
+  TestWorld w;
+  const auto path = w.TempDir() / "special";
+  SpecialFiles::Make(GetParam(), path);
+  std::ostringstream out, err;
+  EXPECT_EQ(SaveInspect({path.string()}, out, err), 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(),
+            "bricklands save-inspect: " + path.string() + ": " + GetParam().reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SaveInspectSpecial, ::testing::ValuesIn(SpecialFiles::All()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveInspect, AWrongCommandLineIsExitCodeTwo) {
   TestWorld w;
   std::ostringstream out, err;
-  EXPECT_EQ(SaveInspect({(w.TempDir() / "none").string()}, out, err), 1);
-  EXPECT_NE(err.str().find("cannot open"), std::string::npos) << err.str();
   EXPECT_EQ(SaveInspect({}, out, err), 2);
   EXPECT_EQ(SaveInspect({"a", "b"}, out, err), 2);
   EXPECT_EQ(out.str(), "");
@@ -74,6 +89,20 @@ TEST(SaveInspect, TheExecutableWritesTheTextByteForByte) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_EQ(ReadBytes(out), "");
   EXPECT_NE(ReadBytes(err).find("no root record"), std::string::npos) << ReadBytes(err);
+}
+
+// A FIFO that nobody writes: the command answers at once (the time limit only ends a command
+// that would wait for ever).
+TEST(SaveInspect, TheExecutableRefusesAFifoWithoutWaitingForAWriter) {
+  TestWorld w;
+  const auto fifo = w.TempDir() / "fifo";
+  SpecialFiles::Make(SpecialFiles::Named("FifoWithNoWriter"), fifo);
+  const auto err = w.TempDir() / "err";
+  const std::string command = "timeout 60 '" BRICKLANDS_EXE "' save-inspect '" + fifo.string() +
+                              "' >/dev/null 2>'" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(ReadBytes(err).find("not a regular file"), std::string::npos) << ReadBytes(err);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(LogCapture, CollectsMessagesWithTheirLevel) {
@@ -26,6 +29,18 @@ TEST(LogCapture, NestedCapturesBothSeeMessages) {
   }
   Log::Info("y");
   EXPECT_EQ(outer.Entries().size(), 2u);
+}
+
+TEST(ScopedLogSink, SendsMessagesToItsSinkWhileItLivesThenToThePreviousOne) {
+  std::vector<std::string> outer, inner;
+  const ScopedLogSink outerSink([&](const LogEntry& e) { outer.push_back(e.message); });
+  {
+    const ScopedLogSink innerSink([&](const LogEntry& e) { inner.push_back(e.message); });
+    Log::Info("inside");
+  }
+  Log::Warning("after");
+  EXPECT_EQ(inner, std::vector<std::string>{"inside"});
+  EXPECT_EQ(outer, std::vector<std::string>{"after"});
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <fstream>
 
+#include "platform/scene/asset_file.h"
 #include "platform/scene/layers.h"
 #include "platform/scene/node_template.h"
 #include "platform/scene/scene_builder.h"
+#include "tests/platform/core/special_files.h"
+#include "tests/platform/scene/hostile_scene_files.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -27,6 +30,7 @@ struct Waypoint {
 
 struct Walker : Script {
   float speed = 1;
+  int lives = 3;
   Mood mood = Mood::Calm;
   Ref<SceneNode> target;
   Ref<Walker> buddy;
@@ -34,6 +38,7 @@ struct Walker : Script {
   std::vector<Waypoint> path;
   static void DescribeFields(FieldTableBuilder<Walker>& b) {
     b.Field("speed", &Walker::speed)
+        .Field("lives", &Walker::lives)
         .Field("mood", &Walker::mood)
         .Field("target", &Walker::target, kRequired)
         .Field("buddy", &Walker::buddy)
@@ -67,7 +72,7 @@ constexpr const char* kGoodScene = R"({"nodes": [
   {"id": "goal", "name": "Goal", "tag": "Finish", "position": [1, 2, 3]},
   {"id": "w", "name": "Walker", "rotation": [0, 90, 0], "layer": "Ground",
    "components": [{"class": "Walker", "fields": {
-     "speed": 2.5, "mood": "Angry", "target": "goal", "buddy": "w2", "spawn": "Prefabs/Coin",
+     "speed": 2.5, "lives": -7, "mood": "Angry", "target": "goal", "buddy": "w2", "spawn": "Prefabs/Coin",
      "path": [{"at": [1, 0, 0], "wait": 0.5}, {"at": {"x": 2, "y": 0, "z": 0}}]}}],
    "children": [{"id": "w2", "name": "Buddy", "active": false,
                  "components": [{"class": "Walker", "fields": {"target": "goal"}}]}]}
@@ -88,6 +93,7 @@ TEST_F(SceneFiles, LoadsNodesComponentsAndReferences) {
   auto* w = walkerNode->GetComponent<Walker>();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->speed, 2.5f);
+  EXPECT_EQ(w->lives, -7);
   EXPECT_EQ(w->mood, Mood::Angry);
   EXPECT_EQ(w->target.Get(), world.engine().FindNode("Goal"));
   EXPECT_EQ(w->buddy.Get(), walkerNode->FindChild("Buddy")->GetComponent<Walker>());
@@ -111,9 +117,19 @@ TEST_F(SceneFiles, LoadsNodesComponentsAndReferences) {
 
 struct BadCase {
   const char* name;
-  const char* scene;
+  std::string scene;
   const char* error;  // expected end of the message after the file name
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// A scene of one node "a" whose Walker targets it and holds `fields` besides.
+std::string WalkerScene(const std::string& fields) {
+  return R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", )" +
+         fields + "}}]}]}";
+}
 
 class BrokenScenes : public SceneFiles, public testing::WithParamInterface<BadCase> {};
 
@@ -137,14 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"no_nodes", R"({"things": []})", "/things: unknown key"},
         BadCase{"unknown_class", R"({"nodes": [{"components": [{"class": "Nope"}]}]})",
                 "/nodes/0/components/0/class: unknown class \"Nope\""},
-        BadCase{
-            "unknown_field",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "sped": 1}}]}]})",
-            "/nodes/0/components/0/fields/sped: unknown field"},
-        BadCase{
-            "wrong_type",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "speed": "fast"}}]}]})",
-            "/nodes/0/components/0/fields/speed: expected float"},
+        BadCase{"unknown_field", WalkerScene(R"("sped": 1)"),
+                "/nodes/0/components/0/fields/sped: unknown field"},
+        BadCase{"wrong_type", WalkerScene(R"("speed": "fast")"),
+                "/nodes/0/components/0/fields/speed: expected float"},
         BadCase{
             "dangling_id",
             R"({"nodes": [{"components": [{"class": "Walker", "fields": {"target": "ghost"}}]}]})",
@@ -155,19 +167,147 @@ INSTANTIATE_TEST_SUITE_P(
             "wrong_kind_of_node",
             R"({"nodes": [{"id": "a"}, {"id": "b", "components": [{"class": "Walker", "fields": {"target": "a", "buddy": "a"}}]}]})",
             "/nodes/1/components/0/fields/buddy: node \"a\" has no Walker"},
-        BadCase{
-            "missing_asset",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "spawn": "Prefabs/None"}}]}]})",
-            "/nodes/0/components/0/fields/spawn: template \"Prefabs/None\" not found"},
+        BadCase{"missing_asset", WalkerScene(R"("spawn": "Prefabs/None")"),
+                "/nodes/0/components/0/fields/spawn: template \"Prefabs/None\": "},
         BadCase{"bad_vector", R"({"nodes": [{"position": [1, 2]}]})",
                 "/nodes/0/position: expected [x, y, z]"},
         BadCase{"duplicate_id", R"({"nodes": [{"id": "a"}, {"id": "a"}]})",
                 "/nodes/1/id: duplicate id"},
-        BadCase{
-            "int_overflow",
-            R"({"nodes": [{"id": "a", "components": [{"class": "Walker", "fields": {"target": "a", "mood": 99999999999}}]}]})",
-            "fields/mood: integer out of range"}),
+        BadCase{"int_overflow", WalkerScene(R"("mood": 99999999999)"),
+                "fields/mood: integer out of range"},
+        // Above the signed 64-bit range the parser keeps the integer unsigned.
+        BadCase{"int_beyond_signed_64_bits", WalkerScene(R"("lives": 18446744073709551615)"),
+                "fields/lives: integer out of range"},
+        BadCase{"enum_beyond_signed_64_bits", WalkerScene(R"("mood": 18446744073709551615)"),
+                "fields/mood: integer out of range"},
+        BadCase{"int_with_a_fraction", WalkerScene(R"("lives": 1.5)"),
+                "fields/lives: expected int"},
+        BadCase{"float_beyond_float", WalkerScene(R"("speed": -1e39)"),
+                "fields/speed: expected float"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class HostileScenes : public SceneFiles,
+                      public testing::WithParamInterface<HostileSceneFiles::Case> {
+ protected:
+  void WriteTemplates() {
+    for (const auto& f : GetParam().templates) Write(f.asset, f.text);
+  }
+};
+
+TEST_P(HostileScenes, TheReaderRefusesTheTextAndKeepsNothing) {
+  WriteTemplates();
+  SceneBuilder builder(world.engine());
+  std::string error;
+  EXPECT_FALSE(ReadSceneText(builder, GetParam().scene, "Hostile.json", error));
+  EXPECT_EQ(error.rfind("Hostile.json: ", 0), 0u) << error;
+  EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+  EXPECT_TRUE(builder.Roots().empty());
+}
+
+TEST_P(HostileScenes, TheLoadFailsNamingTheFileAndTheEngineRunsOnWithItsScene) {
+  WriteTemplates();
+  Write("Scenes/Hostile", GetParam().scene);
+  world.engine().CreateNode("survivor-of-failed-load");
+  world.engine().SetBuildList({{.name = "Hostile", .file = "Scenes/Hostile", .build = {}}});
+  world.engine().LoadScene("Hostile");
+  const std::string error = world.engine().LastLoadError();
+  EXPECT_EQ(error.rfind(AssetFile("Scenes/Hostile").string() + ": ", 0), 0u) << error;
+  EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+  EXPECT_EQ(world.log.CountLevel(LogLevel::Error), 1);
+  world.Step();
+  ASSERT_EQ(world.engine().Roots().size(), 1u);
+  EXPECT_EQ(world.engine().Roots()[0]->Name(), "survivor-of-failed-load");
+  EXPECT_EQ(world.engine().SceneIndex(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileScenes, testing::ValuesIn(HostileSceneFiles::All()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFiles, LoadsUpToTheNodeBudgetAndTheDepthLimit) {
+  using HostileSceneFiles::Repeat;
+  Write("Scenes/Wide", "{\"nodes\": [" + Repeat("{}", static_cast<int>(kMaxLoadNodes), ",") + "]}");
+  Write("Scenes/Deep", HostileSceneFiles::NestedChildren(kMaxNodeDepth - 1));
+  world.engine().SetBuildList({{.name = "Wide", .file = "Scenes/Wide", .build = {}},
+                               {.name = "Deep", .file = "Scenes/Deep", .build = {}}});
+  world.engine().LoadScene("Wide");
+  EXPECT_EQ(world.engine().LastLoadError(), "");
+  EXPECT_EQ(world.engine().Roots().size(), kMaxLoadNodes);
+  world.engine().LoadScene("Deep");
+  EXPECT_EQ(world.engine().LastLoadError(), "");
+  int depth = 0;
+  for (const SceneNode* n = world.engine().Roots().at(0).get(); n; n = n->Child(0)) ++depth;
+  EXPECT_EQ(depth, kMaxNodeDepth);
+}
+
+// The budget covers one load with the templates it builds: a scene with two instances of a
+// template of 60,000 nodes fails, while each instantiation at run time is a load of its own.
+TEST_F(SceneFiles, EachLoadAndEachInstantiationHasItsOwnNodeBudget) {
+  using HostileSceneFiles::Repeat;
+  Write("Prefabs/Big", "{\"root\": {\"children\": [" + Repeat("{}", 59'999, ",") + "]}}");
+  Write("Scenes/Two", R"({"nodes": [{"template": "Prefabs/Big"}, {"template": "Prefabs/Big"}]})");
+  world.engine().SetBuildList({{.name = "Two", .file = "Scenes/Two", .build = {}}});
+  world.engine().LoadScene("Two");
+  EXPECT_NE(world.engine().LastLoadError().find(
+                "/nodes/1/template: " + AssetFile("Prefabs/Big").string() +
+                ": /root/children/39999: the load builds more than 100000 nodes"),
+            std::string::npos)
+      << world.engine().LastLoadError();
+  EXPECT_TRUE(world.engine().Roots().empty());
+
+  std::string error;
+  auto big = NodeTemplate::LoadAsset("Prefabs/Big", error);
+  ASSERT_NE(big, nullptr) << error;
+  ASSERT_NE(big->Instantiate(Vec3{}), nullptr);
+  ASSERT_NE(big->Instantiate(Vec3{}), nullptr);
+  EXPECT_EQ(world.engine().Roots().size(), 2u);
+}
+
+// Templates that name the next one through a field, each read (and checked) while the one before
+// it is read: the chain counts against the depth limit instead of the stack.
+TEST_F(SceneFiles, TemplatesChainedThroughFieldsStopAtTheDepthLimit) {
+  for (int k = 1; k <= 1000; ++k)
+    Write(
+        "Prefabs/C" + std::to_string(k),
+        R"({"root": {"id": "r", "components": [{"class": "Walker", "fields": {"target": "r", "spawn": "Prefabs/C)" +
+            std::to_string(k + 1) + R"("}}]}})");
+  Write("Prefabs/C1001", R"({"root": {}})");
+  std::string error;
+  EXPECT_EQ(NodeTemplate::LoadAsset("Prefabs/C1", error), nullptr);
+  EXPECT_NE(error.find(": nodes nest deeper than 256 levels"), std::string::npos) << error;
+}
+
+class SpecialSceneFiles : public SceneFiles,
+                          public testing::WithParamInterface<SpecialFiles::Case> {};
+
+TEST_P(SpecialSceneFiles, AreRefusedAsScenesAndAsTemplates) {
+  SpecialFiles::Make(GetParam(), AssetFile("Scenes/Special"));
+  SpecialFiles::Make(GetParam(), AssetFile("Prefabs/Special"));
+  Write("Scenes/UsesSpecial", R"({"nodes": [{"template": "Prefabs/Special"}]})");
+  world.engine().SetBuildList({{.name = "Special", .file = "Scenes/Special", .build = {}},
+                               {.name = "UsesSpecial", .file = "Scenes/UsesSpecial", .build = {}}});
+  world.engine().LoadScene("Special");
+  EXPECT_EQ(world.engine().LastLoadError(),
+            AssetFile("Scenes/Special").string() + ": " + GetParam().reason);
+  world.engine().LoadScene("UsesSpecial");
+  EXPECT_NE(world.engine().LastLoadError().find(
+                "/nodes/0/template: template \"Prefabs/Special\": " +
+                AssetFile("Prefabs/Special").string() + ": " + GetParam().reason),
+            std::string::npos)
+      << world.engine().LastLoadError();
+  EXPECT_TRUE(world.engine().Roots().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SpecialSceneFiles, testing::ValuesIn(SpecialFiles::All()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SceneFiles, AFileOverTheSizeLimitIsRefusedWithItsSizeAndTheLimit) {
+  Write("Scenes/Big", R"({"nodes": []})" + std::string(kMaxAssetFileBytes, ' '));
+  world.engine().SetBuildList({{.name = "Big", .file = "Scenes/Big", .build = {}}});
+  world.engine().LoadScene("Big");
+  EXPECT_EQ(
+      world.engine().LastLoadError(),
+      AssetFile("Scenes/Big").string() + ": 8388621 bytes, larger than the limit of 8388608 bytes");
+}
 
 TEST_F(SceneFiles, TemplateThatContainsItselfFailsInsteadOfRecursing) {
   Write("Prefabs/Loop", R"({"root": {"children": [{"template": "Prefabs/Loop"}]}})");

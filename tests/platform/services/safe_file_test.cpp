@@ -1,10 +1,8 @@
-// Whole-file writes that never leave half a file, and reads bounded in size.
+// Whole-file writes that never leave half a file.
 
 #include "platform/services/safe_file.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 #include "tests/support/test_world.h"
 
@@ -20,10 +18,9 @@ std::vector<std::string> Names(const std::filesystem::path& dir) {
 TEST(SafeFile, AWriteReplacesTheFileAndLeavesNoTemporaryFile) {
   TestWorld w;
   const auto file = w.WriteFile("save", "old contents that are longer");
-  std::string error, bytes;
+  std::string error;
   ASSERT_TRUE(SafeFile::WriteAtomically(file, std::string("new\0bytes", 9), error)) << error;
-  ASSERT_TRUE(SafeFile::ReadAll(file, 100, bytes, error)) << error;
-  EXPECT_EQ(bytes, std::string("new\0bytes", 9));
+  EXPECT_EQ(ReadBytes(file), std::string("new\0bytes", 9));
   EXPECT_EQ(Names(w.TempDir()), std::vector<std::string>{"save"});
 }
 
@@ -37,20 +34,6 @@ TEST(SafeFile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
   EXPECT_TRUE(std::filesystem::is_directory(target / "inside"));
   EXPECT_EQ(Names(w.TempDir()), std::vector<std::string>{"save"});
-}
-
-TEST(SafeFile, ReadsRefuseFilesOverTheLimitFoldersAndMissingFiles) {
-  TestWorld w;
-  const auto file = w.WriteFile("big", std::string(101, 'x'));
-  std::string bytes = "untouched", error;
-  EXPECT_FALSE(SafeFile::ReadAll(file, 100, bytes, error));
-  EXPECT_NE(error.find("larger than 100 bytes"), std::string::npos) << error;
-  EXPECT_FALSE(SafeFile::ReadAll(w.TempDir(), 100, bytes, error));
-  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
-  EXPECT_FALSE(SafeFile::ReadAll(w.TempDir() / "none", 100, bytes, error));
-  EXPECT_EQ(bytes, "untouched");
-  EXPECT_TRUE(SafeFile::ReadAll(file, 101, bytes, error));
-  EXPECT_EQ(bytes.size(), 101u);
 }
 
 }  // namespace
