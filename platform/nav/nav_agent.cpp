@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
-#include "platform/nav/nav_registry.h"
+#include "platform/nav/nav_registry_internal.h"
 #include "platform/nav/navigation_module.h"
 #include "platform/scene/scene_node.h"
 

@@ -1,4 +1,4 @@
-#include "platform/nav/nav_box_raster.h"
+#include "platform/nav/nav_box_raster_internal.h"
 
 #include <RecastAlloc.h>
 

@@ -1,4 +1,4 @@
-#include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_geometry_internal.h"
 
 #include <algorithm>
 #include <cmath>

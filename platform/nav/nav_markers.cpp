@@ -1,6 +1,6 @@
 #include "platform/nav/nav_markers.h"
 
-#include "platform/nav/nav_registry.h"
+#include "platform/nav/nav_registry_internal.h"
 
 void NavWalkable::OnAttached() {
   NavRegistry::Add(this);

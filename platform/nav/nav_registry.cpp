@@ -1,4 +1,4 @@
-#include "platform/nav/nav_registry.h"
+#include "platform/nav/nav_registry_internal.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/nav/nav_tile_builder.h"
+#include "platform/nav/nav_tile_builder_internal.h"
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/nav/nav_box_raster.h"
+#include "platform/nav/nav_box_raster_internal.h"
 
 namespace {
 struct HeightfieldDeleter {

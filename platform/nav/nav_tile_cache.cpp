@@ -1,4 +1,4 @@
-#include "platform/nav/nav_tile_cache.h"
+#include "platform/nav/nav_tile_cache_internal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -19,9 +19,9 @@
 #include "platform/core/quat.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_markers.h"
-#include "platform/nav/nav_registry.h"
-#include "platform/nav/nav_tile_builder.h"
-#include "platform/nav/nav_tile_cache.h"
+#include "platform/nav/nav_registry_internal.h"
+#include "platform/nav/nav_tile_builder_internal.h"
+#include "platform/nav/nav_tile_cache_internal.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/engine.h"
 

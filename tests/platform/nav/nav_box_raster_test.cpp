@@ -1,7 +1,7 @@
 // The direct box rasteriser and the flat-tile compact heightfield against Recast's own triangle
 // path: the same walkable voxels, heights, headroom and links.
 
-#include "platform/nav/nav_box_raster.h"
+#include "platform/nav/nav_box_raster_internal.h"
 
 #include <Recast.h>
 #include <gtest/gtest.h>
