@@ -179,6 +179,28 @@ TEST_F(Agents, AgentWithoutDestinationIsNeverPushed) {
   EXPECT_GT(closest, 0.5f);  // it went around
 }
 
+TEST_F(Agents, AgentWithoutDestinationHoldsItsGroundAgainstAgentsPressingIntoIt) {
+  Ground("ground", {0, 0, 0}, {20, 1, 20});
+  NavAgent& idle = Agent("character", {0, 0, 0});
+  // Released right against it (overlapping), then walking through where it stands.
+  std::vector<NavAgent*> movers;
+  for (Vec3 from : {Vec3{0.4f, 0, 0.1f}, Vec3{-0.3f, 0, 0.3f}, Vec3{0.1f, 0, -0.4f}})
+    movers.push_back(&Agent("soldier", from));
+  world.Step();
+  const Vec3 rest = idle.Node().Position();
+  EXPECT_EQ(rest, (Vec3{0, 0, 0}));  // not pushed by the overlap in the frame they were placed
+  for (NavAgent* m : movers) {
+    ASSERT_TRUE(m->IsOnNavMesh());
+    const Vec3 away = m->Node().Position() - rest;
+    m->SetDestination(rest - away.Normalized() * 5.0f);
+  }
+  for (int i = 0; i < 60 * 4; ++i) {
+    world.Step();
+    ASSERT_EQ(idle.Node().Position(), rest) << "frame " << i;
+  }
+  for (NavAgent* m : movers) EXPECT_GT(Distance2D(m->Node().Position(), rest), 2.5f);  // got by
+}
+
 TEST_F(Agents, AgentsAvoidEachOther) {
   Ground("ground", {0, 0, 0}, {30, 1, 30});
   NavAgent& a = Agent("a", {-6, 0, 0});

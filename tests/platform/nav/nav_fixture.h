@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_markers.h"
@@ -64,6 +65,11 @@ class FrameProbe : public Script {
     if (afterFrame) afterFrame();
   }
 };
+
+// Vectors in failure messages as their coordinates.
+inline void PrintTo(const Vec3& v, std::ostream* os) {
+  *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
 
 inline float Distance2D(Vec3 a, Vec3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);
