@@ -269,32 +269,22 @@ TEST_F(Agents, FollowsAPathOnTheMeshAroundAWall) {
   EXPECT_GT(maxX, 6.0f);
 }
 
-TEST_F(Agents, AvoidanceKeepsTheirRadiiApart) {
-  Ground("ground", {0, 0, 0}, {40, 1, 40});
-  struct Case {
-    float radius;
-    float closest;  // at least this far apart, centre to centre
-  };
-  const Case cases[] = {{0.5f, 0.9f}, {1.0f, 1.8f}};
-  float z = -12.0f;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.radius);
-    NavAgent& a = Agent("a", {-8, 0, z});
-    NavAgent& b = Agent("b", {8, 0, z + 0.1f});
-    a.radius = b.radius = c.radius;
+TEST_F(Agents, AvoidanceKeepsAgentsTheirRadiiApart) {
+  Ground("ground", {0, 0, 0}, {30, 1, 30});
+  NavAgent& a = Agent("a", {-8, 0, 0});
+  NavAgent& b = Agent("b", {8, 0, 0.1f});
+  a.radius = b.radius = 1.0f;  // twice the default (AgentsAvoidEachOther)
+  world.Step();
+  a.SetDestination({8, 0, 0});
+  b.SetDestination({-8, 0, 0});
+  float closest = 100.0f;
+  for (int i = 0; i < 60 * 10; ++i) {
     world.Step();
-    a.SetDestination({8, 0, z});
-    b.SetDestination({-8, 0, z});
-    float closest = 100.0f;
-    for (int i = 0; i < 60 * 10; ++i) {
-      world.Step();
-      closest = std::min(closest, Distance2D(a.Node().Position(), b.Node().Position()));
-    }
-    EXPECT_TRUE(a.Arrived());
-    EXPECT_TRUE(b.Arrived());
-    EXPECT_GT(closest, c.closest);
-    z += 12.0f;
+    closest = std::min(closest, Distance2D(a.Node().Position(), b.Node().Position()));
   }
+  EXPECT_TRUE(a.Arrived());
+  EXPECT_TRUE(b.Arrived());
+  EXPECT_GT(closest, 1.8f);
 }
 
 TEST_F(Agents, DestinationOnAnAgentWhoseNodeIsInactiveIsIgnored) {
