@@ -8,7 +8,9 @@
 //
 // The module knows the navigation components (NavWalkable, NavObstacle, NavAgent) of its own
 // engine only, and none outlives it: a component attached while the engine has a navigation
-// module joins it at once, and Install takes in those already in the engine's scene.
+// module joins it at once, and Install takes in those already in the engine's scene, active or
+// not. Those on the nodes of a SceneBuilder batch not committed yet are not in the scene and are
+// left out: install the module before building.
 
 #include <memory>
 #include <optional>
