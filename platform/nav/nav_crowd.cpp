@@ -111,7 +111,7 @@ void NavCrowd::DropLeftAgents() {
 bool NavCrowd::Prepare(NavAgent& a, bool meshChanged) {
   if (!a.IsActiveAndEnabled()) return false;
   if (a.crowdIndex_ >= 0) {
-    // Moved by something else than a position write (a parent, an unfiltered write), or dropped
+    // Moved by something other than a position write (a parent, an unfiltered write), or dropped
     // by the crowd: placed again from where it is.
     const dtCrowdAgent* ag = crowd_->getAgent(a.crowdIndex_);
     const bool moved =

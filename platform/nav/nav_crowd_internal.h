@@ -2,7 +2,7 @@
 // Internal: the agents on the navigation mesh. Each navigation step, after the mesh update:
 //  1. agents that went away, were disabled or whose node went inactive leave the crowd;
 //  2. every enabled agent on an active node that is not placed (new, off the mesh, moved by
-//     something else than a position write) snaps to the nearest mesh point within the snap
+//     something other than a position write) snaps to the nearest mesh point within the snap
 //     distance, and plans its path again when its destination or the mesh changed;
 //  3. the crowd moves the agents along their paths, avoiding each other; agents standing still
 //     (no destination, arrived, waiting at the end of a path that cannot reach it) are put back
