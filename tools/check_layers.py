@@ -12,11 +12,13 @@ Each violation prints as file:line: rule. The rules:
    pass on publicly); adding an edge means adding the dependency in CMake and here.
 2. Tests, benchmarks and fuzzers. tests/<folder> reads <folder>, what <folder> reads and the
    extra edges of TEST_READS (the dependencies of today's test targets), tests/support, and the
-   test trees of those folders (tests/game may use a fixture of tests/platform/services). bench/ and fuzz/ read the engine (platform, library,
-   game) and themselves.
+   test trees of those folders (tests/game may use a fixture of tests/platform/services). bench/
+   reads the engine (platform, library, game) and itself; fuzz/ also reads app/ (it fuzzes the
+   run options, the build list and save-inspect) and the tests' tables of hostile inputs.
 3. Wrapped libraries. SDL, GL and Dear ImGui belong to the front end; Bullet, Recast/Detour and
    SQLite to the platform part that wraps them, in its .cpp files and internal headers only (its
-   public headers stay free of them), and to that part's tests. Nobody else includes them.
+   public headers stay free of them), and to that part's tests. The fuzzers' seed maker may write
+   SQLite files (damaged stores). Nobody else includes them.
 4. Internal headers. A header named *_internal.h is included only from its own folder and from
    that folder's tests (tests/<same path>).
 """
@@ -89,8 +91,11 @@ def tested_unit(path):
 def allowed_folders(path):
     """The folders `path` may include, and a phrase naming its rule."""
     top = path.split("/")[0]
-    if top in ("bench", "fuzz"):
+    if top == "bench":
         return ENGINE + [top], top + "/ reads " + ", ".join(ENGINE)
+    if top == "fuzz":
+        reads = ENGINE + ["app", "tests"]
+        return reads + [top], top + "/ reads " + ", ".join(reads)
     if top == "tests":
         if path.startswith("tests/support/"):
             reads = TEST_READS["tests/support"] + ["tests/support"]
@@ -166,7 +171,7 @@ def check_file(root, path):
                 violations.append("%s: includes %s (%s) in a public header; %s keeps it in its "
                                   ".cpp files and *_internal.h headers" % (where, name, label,
                                                                            owner))
-        elif not inside(path, "tests/" + owner):
+        elif not inside(path, "tests/" + owner) and not (label == "SQLite" and inside(path, "fuzz")):
             violations.append("%s: includes %s (%s), which only %s/ may include" %
                               (where, name, label, owner))
     return violations
@@ -184,11 +189,7 @@ def source_files(root):
 
 # Known violations outside this checker's reach, each with who resolves it. Remove an entry
 # once its file is fixed; an entry that no longer matches is reported.
-KNOWN = {
-    # Internal to platform/nav (its own comment says so); becomes nav_box_raster_internal.h in
-    # the navigation rework.
-    "platform/nav/nav_box_raster.h": "Recast",
-}
+KNOWN = {}
 
 
 def check(root, known=None):

@@ -3,12 +3,19 @@
 #include <cmath>
 
 #include "platform/core/log.h"
-#include "platform/nav/nav_registry.h"
+#include "platform/nav/nav_registry_internal.h"
 #include "platform/nav/navigation_module.h"
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_node.h"
 
+namespace {
+NavigationModule* ModuleOf(const NavAgent& agent) {
+  return agent.Node().GetEngine().Module<NavigationModule>();
+}
+}  // namespace
+
 void NavAgent::OnAttached() {
-  NavRegistry::Add(this);
+  if (NavRegistry* registry = NavRegistry::Of(Node().GetEngine())) registry->Add(*this);
   WantPositionFilter();
 }
 
@@ -45,7 +52,7 @@ void NavAgent::OnEnabledChanged() {
 void NavAgent::Unplace() {
   velocity_ = {};
   if (crowdIndex_ < 0) return;
-  if (NavigationModule* nav = NavigationModule::Current()) nav->RemoveFromCrowd(*this);
+  if (NavigationModule* nav = ModuleOf(*this)) nav->RemoveFromCrowd(*this);
   crowdIndex_ = -1;
 }
 
@@ -56,7 +63,7 @@ void NavAgent::FilterPositionWrite(Vec3 from, Vec3& to) {
     to = from;
     return;
   }
-  if (NavigationModule* nav = NavigationModule::Current()) nav->SlideAgent(*this, to);
+  if (NavigationModule* nav = ModuleOf(*this)) nav->SlideAgent(*this, to);
 }
 
 void NavAgent::DescribeFields(FieldTableBuilder<NavAgent>& b) {

@@ -18,7 +18,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/field_table.h"
 
-class NavigationModule;
+class NavCrowd;
 
 class NavAgent : public Component {
  public:
@@ -52,7 +52,7 @@ class NavAgent : public Component {
   void OnEnabledChanged() override;
 
  private:
-  friend class NavigationModule;
+  friend class NavCrowd;
   void Unplace();
 
   Vec3 destination_;

@@ -1,11 +1,11 @@
-#include "platform/nav/nav_box_raster.h"
-
 #include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "platform/nav/nav_box_raster_internal.h"
 
 namespace {
 // Share of a voxel within which a box axis counts as vertical and the other two as level.
@@ -221,11 +221,18 @@ bool IsFlatNavTile(const std::vector<const NavBox*>& boxes, const rcConfig& cfg)
   return true;
 }
 
-bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const rcConfig& cfg,
-                                 NavFlatScratch& scratch, rcCompactHeightfield& chf) {
-  enum : unsigned char { kEmpty, kRim, kWalkable };
+namespace {
+enum FlatCell : unsigned char { kEmpty, kRim, kWalkable };
+
+std::size_t CellIndex(int x, int z, int w) {
+  return static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * static_cast<std::size_t>(w);
+}
+
+// Marks the columns of the grid of `cfg` that the boxes of a flat tile cover (walkable where a
+// top face lies inside the field, rim elsewhere); returns the top of the walkable spans.
+unsigned short MarkFlatCells(const std::vector<const NavBox*>& boxes, const rcConfig& cfg,
+                             std::vector<unsigned char>& cells) {
   const int w = cfg.width, h = cfg.height;
-  std::vector<unsigned char>& cells = scratch.cells;
   cells.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), kEmpty);
   const unsigned char topArea = TopArea(cfg.walkableSlopeAngle);
   unsigned short top = 0;
@@ -233,44 +240,51 @@ bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const 
     const UprightSpans u = SpansOf(*b, cfg.bmin, cfg.bmax, cfg.ch);
     if (!u.inside) continue;
     if (u.topInside) top = u.top;
-    const auto at = [&](int x, int z) -> unsigned char& {
-      return cells[static_cast<std::size_t>(x) +
-                   static_cast<std::size_t>(z) * static_cast<std::size_t>(w)];
-    };
     const unsigned char mark = u.topInside && topArea != RC_NULL_AREA ? kWalkable : kRim;
     CoverUpright(
         *b, UprightAxis(*b, cfg.cs, cfg.ch), cfg.bmin, cfg.cs, w, h,
         [&](int x, int z) {
-          at(x, z) = std::max(at(x, z), mark);
+          unsigned char& c = cells[CellIndex(x, z, w)];
+          c = std::max(c, mark);
           return true;
         },
         [&](int x, int z) {
-          at(x, z) = std::max(at(x, z), static_cast<unsigned char>(kRim));
+          unsigned char& c = cells[CellIndex(x, z, w)];
+          c = std::max(c, static_cast<unsigned char>(kRim));
           return true;
         });
   }
-  // Recast's ledge filter: a walkable column beside an empty one or the edge of the field is a
-  // ledge. Every walkable column tops out at the same voxel and rims stand at most one voxel
-  // lower, within the climb, so nothing else is one.
+  return top;
+}
+
+// Numbers the walkable columns that are no ledge into `index` (-1 for the others); returns how
+// many there are. Recast's ledge filter: a walkable column beside an empty one or the edge of
+// the field is a ledge. Every walkable column tops out at the same voxel and rims stand at most
+// one voxel lower, within the climb, so nothing else is one.
+int IndexWalkableCells(const std::vector<unsigned char>& cells, int w, int h,
+                       std::vector<int>& index) {
   const auto open = [&](int x, int z) {
-    return x >= 0 && z >= 0 && x < w && z < h &&
-           cells[static_cast<std::size_t>(x) +
-                 static_cast<std::size_t>(z) * static_cast<std::size_t>(w)] != kEmpty;
+    return x >= 0 && z >= 0 && x < w && z < h && cells[CellIndex(x, z, w)] != kEmpty;
   };
-  std::vector<int>& index = scratch.index;
   index.assign(cells.size(), -1);
   int count = 0;
   for (int z = 0; z < h; ++z)
     for (int x = 0; x < w; ++x) {
-      const std::size_t i =
-          static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * static_cast<std::size_t>(w);
+      const std::size_t i = CellIndex(x, z, w);
       if (cells[i] != kWalkable) continue;
       bool ledge = false;
       for (int d = 0; d < 4 && !ledge; ++d)
         ledge = !open(x + rcGetDirOffsetX(d), z + rcGetDirOffsetY(d));
       if (!ledge) index[i] = count++;
     }
+  return count;
+}
 
+// Fills `chf` with one walkable span at `top` in every indexed column of the grid of `cfg`,
+// linked to the indexed columns beside it. False when out of memory.
+bool WriteFlatCompactHeightfield(const rcConfig& cfg, const std::vector<int>& index, int count,
+                                 unsigned short top, rcCompactHeightfield& chf) {
+  const int w = cfg.width, h = cfg.height;
   chf.width = w;
   chf.height = h;
   chf.spanCount = count;
@@ -282,19 +296,17 @@ bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const 
   chf.bmax[1] += static_cast<float>(cfg.walkableHeight) * cfg.ch;
   chf.cs = cfg.cs;
   chf.ch = cfg.ch;
+  const std::size_t spans = static_cast<std::size_t>(std::max(count, 1));
   chf.cells =
       static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * index.size(), RC_ALLOC_PERM));
-  chf.spans = static_cast<rcCompactSpan*>(
-      rcAlloc(sizeof(rcCompactSpan) * static_cast<std::size_t>(std::max(count, 1)), RC_ALLOC_PERM));
-  chf.areas = static_cast<unsigned char*>(
-      rcAlloc(static_cast<std::size_t>(std::max(count, 1)), RC_ALLOC_PERM));
+  chf.spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * spans, RC_ALLOC_PERM));
+  chf.areas = static_cast<unsigned char*>(rcAlloc(spans, RC_ALLOC_PERM));
   if (!chf.cells || !chf.spans || !chf.areas) return false;
   std::memset(chf.cells, 0, sizeof(rcCompactCell) * index.size());
-  std::memset(chf.spans, 0, sizeof(rcCompactSpan) * static_cast<std::size_t>(std::max(count, 1)));
+  std::memset(chf.spans, 0, sizeof(rcCompactSpan) * spans);
   for (int z = 0; z < h; ++z)
     for (int x = 0; x < w; ++x) {
-      const std::size_t i =
-          static_cast<std::size_t>(x) + static_cast<std::size_t>(z) * static_cast<std::size_t>(w);
+      const std::size_t i = CellIndex(x, z, w);
       if (index[i] < 0) continue;
       rcCompactCell& c = chf.cells[i];
       c.index = static_cast<unsigned int>(index[i]);
@@ -305,11 +317,18 @@ bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const 
       chf.areas[index[i]] = RC_WALKABLE_AREA;
       for (int d = 0; d < 4; ++d) {
         const int nx = x + rcGetDirOffsetX(d), nz = z + rcGetDirOffsetY(d);
-        const bool linked = nx >= 0 && nz >= 0 && nx < w && nz < h &&
-                            index[static_cast<std::size_t>(nx) +
-                                  static_cast<std::size_t>(nz) * static_cast<std::size_t>(w)] >= 0;
+        const bool linked =
+            nx >= 0 && nz >= 0 && nx < w && nz < h && index[CellIndex(nx, nz, w)] >= 0;
         rcSetCon(s, d, linked ? 0 : RC_NOT_CONNECTED);
       }
     }
   return true;
+}
+}  // namespace
+
+bool BuildFlatCompactHeightfield(const std::vector<const NavBox*>& boxes, const rcConfig& cfg,
+                                 NavFlatScratch& scratch, rcCompactHeightfield& chf) {
+  const unsigned short top = MarkFlatCells(boxes, cfg, scratch.cells);
+  const int count = IndexWalkableCells(scratch.cells, cfg.width, cfg.height, scratch.index);
+  return WriteFlatCompactHeightfield(cfg, scratch.index, count, top, chf);
 }

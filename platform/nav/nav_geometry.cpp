@@ -1,8 +1,7 @@
-#include "platform/nav/nav_geometry.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "platform/nav/nav_geometry_internal.h"
 #include "platform/scene/scene_node.h"
 
 Vec3 NavBox::Min() const {

@@ -1,13 +1,14 @@
 #include "platform/nav/nav_markers.h"
 
-#include "platform/nav/nav_registry.h"
+#include "platform/nav/nav_registry_internal.h"
+#include "platform/scene/scene_node.h"
 
 void NavWalkable::OnAttached() {
-  NavRegistry::Add(this);
+  if (NavRegistry* registry = NavRegistry::Of(Node().GetEngine())) registry->Add(*this);
 }
 
 void NavObstacle::OnAttached() {
-  NavRegistry::Add(this);
+  if (NavRegistry* registry = NavRegistry::Of(Node().GetEngine())) registry->Add(*this);
 }
 
 void NavObstacle::DescribeFields(FieldTableBuilder<NavObstacle>& b) {

@@ -1,12 +1,11 @@
-#include "platform/nav/nav_tile_builder.h"
-
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
 #include <cmath>
 #include <memory>
 
-#include "platform/nav/nav_box_raster.h"
+#include "platform/nav/nav_box_raster_internal.h"
+#include "platform/nav/nav_tile_builder_internal.h"
 
 namespace {
 struct HeightfieldDeleter {
@@ -58,66 +57,16 @@ struct NavTileBuilder::Impl {
 
   NavTileData Build(int tx, int tz, const std::vector<const NavBox*>& walkables,
                     const std::vector<const NavBox*>& obstacles) {
-    if (walkables.empty()) return {};
-    const float tw = NavTileWidth(s);
-    const float tileX = static_cast<float>(tx) * tw, tileZ = static_cast<float>(tz) * tw;
-    Vec3 lo = walkables[0]->Min(), hi = walkables[0]->Max();
-    for (const NavBox* w : walkables) {
-      const Vec3 wl = w->Min(), wh = w->Max();
-      lo = {std::min(lo.x, wl.x), std::min(lo.y, wl.y), std::min(lo.z, wl.z)};
-      hi = {std::max(hi.x, wh.x), std::max(hi.y, wh.y), std::max(hi.z, wh.z)};
-    }
-    // Shapes that reach only into the border (a cell of slack for the rim of a face on the tile
-    // edge) leave the tile itself empty.
-    const float ics = 1.0f / cfg.cs;
-    const auto cell = [ics](float v, float origin) {
-      return static_cast<int>(std::floor((v - origin) * ics));
-    };
-    const int last = s.tileCells - 1;
-    if (cell(hi.x, tileX) + 1 < 0 || cell(lo.x, tileX) - 1 > last || cell(hi.z, tileZ) + 1 < 0 ||
-        cell(lo.z, tileZ) - 1 > last)
-      return {};
-    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
-    cfg.bmin[0] = tileX - border;
-    cfg.bmin[1] = lo.y;
-    cfg.bmin[2] = tileZ - border;
-    cfg.bmax[0] = static_cast<float>(tx + 1) * tw + border;
-    cfg.bmax[1] = hi.y + s.agentHeight;
-    cfg.bmax[2] = static_cast<float>(tz + 1) * tw + border;
-
+    if (walkables.empty() || !SetBounds(tx, tz, walkables)) return {};
     RcPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
     if (!chf) return {};
     // Level ground at one height (most of a level) skips the heightfield, its filters and the
     // detail mesh: Detour's own triangles of the polygons are exact there.
     const bool flat = IsFlatNavTile(walkables, cfg);
-    if (flat) {
-      if (!BuildFlatCompactHeightfield(walkables, cfg, flatScratch, *chf)) return {};
-    } else {
-      RcPtr<rcHeightfield> solid(rcAllocHeightfield());
-      if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
-                                         cfg.cs, cfg.ch))
-        return {};
-      if (!RasterizeNavBoxes(ctx, *solid, walkables, cfg.walkableSlopeAngle, cfg.walkableClimb,
-                             raster))
-        return {};
-      rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-      rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-      rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
-      if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-        return {};
-    }
-
-    // Obstacles are cut out before erosion, so agents keep their radius away from them too. A box
-    // blocks the floors from one agent height below its bottom up to its top.
-    for (const NavBox* o : obstacles) {
-      const std::vector<float> hull = FootprintHull(*o);
-      if (hull.size() < 9) continue;
-      rcMarkConvexPolyArea(&ctx, hull.data(), static_cast<int>(hull.size() / 3),
-                           o->Min().y - s.agentHeight, o->Max().y, RC_NULL_AREA, *chf);
-    }
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return {};
-    if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+    if (flat ? !BuildFlatCompactHeightfield(walkables, cfg, flatScratch, *chf)
+             : !BuildCompactHeightfield(walkables, *chf))
       return {};
+    if (!CarveAndPartition(obstacles, *chf)) return {};
 
     RcPtr<rcContourSet> cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
@@ -133,18 +82,85 @@ struct NavTileBuilder::Impl {
                                            cfg.detailSampleMaxError, *dmesh))
         return {};
     }
+    return DetourData(tx, tz, *pmesh, dmesh.get());
+  }
 
-    for (int i = 0; i < pmesh->npolys; ++i)
-      pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? 1 : 0;
+  // Sets the grid of tile (tx, tz), its border included, around the heights of `walkables`;
+  // false when they reach only into the border (a cell of slack for the rim of a face on the
+  // tile edge), which leaves the tile itself empty.
+  bool SetBounds(int tx, int tz, const std::vector<const NavBox*>& walkables) {
+    const float tw = NavTileWidth(s);
+    const float tileX = static_cast<float>(tx) * tw, tileZ = static_cast<float>(tz) * tw;
+    Vec3 lo = walkables[0]->Min(), hi = walkables[0]->Max();
+    for (const NavBox* w : walkables) {
+      const Vec3 wl = w->Min(), wh = w->Max();
+      lo = {std::min(lo.x, wl.x), std::min(lo.y, wl.y), std::min(lo.z, wl.z)};
+      hi = {std::max(hi.x, wh.x), std::max(hi.y, wh.y), std::max(hi.z, wh.z)};
+    }
+    const float ics = 1.0f / cfg.cs;
+    const auto cell = [ics](float v, float origin) {
+      return static_cast<int>(std::floor((v - origin) * ics));
+    };
+    const int last = s.tileCells - 1;
+    if (cell(hi.x, tileX) + 1 < 0 || cell(lo.x, tileX) - 1 > last || cell(hi.z, tileZ) + 1 < 0 ||
+        cell(lo.z, tileZ) - 1 > last)
+      return false;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[0] = tileX - border;
+    cfg.bmin[1] = lo.y;
+    cfg.bmin[2] = tileZ - border;
+    cfg.bmax[0] = static_cast<float>(tx + 1) * tw + border;
+    cfg.bmax[1] = hi.y + s.agentHeight;
+    cfg.bmax[2] = static_cast<float>(tz + 1) * tw + border;
+    return true;
+  }
+
+  // Recast's way: the boxes rasterised, filtered for low obstacles, ledges and headroom, and
+  // compacted.
+  bool BuildCompactHeightfield(const std::vector<const NavBox*>& walkables,
+                               rcCompactHeightfield& chf) {
+    RcPtr<rcHeightfield> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch))
+      return false;
+    if (!RasterizeNavBoxes(ctx, *solid, walkables, cfg.walkableSlopeAngle, cfg.walkableClimb,
+                           raster))
+      return false;
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+    return rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, chf);
+  }
+
+  // Cuts the obstacles out, keeps agents their radius away from every edge and splits the
+  // walkable area into regions.
+  bool CarveAndPartition(const std::vector<const NavBox*>& obstacles, rcCompactHeightfield& chf) {
+    // Obstacles are cut out before erosion, so agents keep their radius away from them too. A box
+    // blocks the floors from one agent height below its bottom up to its top.
+    for (const NavBox* o : obstacles) {
+      const std::vector<float> hull = FootprintHull(*o);
+      if (hull.size() < 9) continue;
+      rcMarkConvexPolyArea(&ctx, hull.data(), static_cast<int>(hull.size() / 3),
+                           o->Min().y - s.agentHeight, o->Max().y, RC_NULL_AREA, chf);
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, chf)) return false;
+    return rcBuildRegionsMonotone(&ctx, chf, cfg.borderSize, cfg.minRegionArea,
+                                  cfg.mergeRegionArea);
+  }
+
+  // Detour's data of tile (tx, tz) from its polygons (and their detail, when there is one).
+  NavTileData DetourData(int tx, int tz, rcPolyMesh& pmesh, const rcPolyMeshDetail* dmesh) {
+    for (int i = 0; i < pmesh.npolys; ++i)
+      pmesh.flags[i] = pmesh.areas[i] == RC_WALKABLE_AREA ? 1 : 0;
 
     dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
     if (dmesh) {
       params.detailMeshes = dmesh->meshes;
       params.detailVerts = dmesh->verts;
@@ -158,8 +174,8 @@ struct NavTileBuilder::Impl {
     params.tileX = tx;
     params.tileY = tz;
     params.tileLayer = 0;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
+    rcVcopy(params.bmin, pmesh.bmin);
+    rcVcopy(params.bmax, pmesh.bmax);
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;

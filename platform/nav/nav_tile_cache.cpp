@@ -1,7 +1,7 @@
-#include "platform/nav/nav_tile_cache.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/nav/nav_tile_cache_internal.h"
 
 namespace {
 bool BoxLess(const NavBox* a, const NavBox* b) {

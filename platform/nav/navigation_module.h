@@ -1,10 +1,16 @@
 #pragma once
 // Navigation of the engine: keeps the navigation mesh in step with the walkable colliders and
-// obstacles of the scene and moves the navigation agents, in the navigation step of the frame.
-// The mesh is rebuilt, tile by tile, only where a walkable shape or an obstacle appeared,
-// disappeared, moved or changed since the last step. Built tiles are kept (within
-// NavMeshSettings::tileCacheBytes, across scene loads): a tile whose shapes come back exactly as
-// they were is taken from them instead of being built again.
+// obstacles of the scene and moves the navigation agents, in the navigation step of the frame
+// (the mesh first, then the agents on it). The mesh is rebuilt, tile by tile, only where a
+// walkable shape or an obstacle appeared, disappeared, moved or changed since the last step.
+// Built tiles are kept (within NavMeshSettings::tileCacheBytes, across scene loads): a tile whose
+// shapes come back exactly as they were is taken from them instead of being built again.
+//
+// The module knows the navigation components (NavWalkable, NavObstacle, NavAgent) of its own
+// engine only, and none outlives it: a component attached while the engine has a navigation
+// module joins it at once, and Install takes in those already in the engine's scene, active or
+// not. Those on the nodes of a SceneBuilder batch not committed yet are not in the scene and are
+// left out: install the module before building.
 
 #include <memory>
 #include <optional>
@@ -16,6 +22,10 @@
 
 class Engine;
 class NavAgent;
+class NavCrowd;
+class NavMeshQuery;
+class NavMeshUpdater;
+class NavRegistry;
 
 // Straight path corners from a start to an end point, both included.
 struct NavPath {
@@ -38,7 +48,8 @@ class NavigationModule final : public EngineModule {
   explicit NavigationModule(NavMeshSettings settings = {});
   ~NavigationModule() override;
 
-  // Adds a navigation module to `engine` (or returns the one it has).
+  // Adds a navigation module to `engine` (or returns the one it has). A new module takes in the
+  // navigation components of the nodes already in the engine's scene.
   static NavigationModule& Install(Engine& engine, NavMeshSettings settings = {});
   // The navigation module of the current engine, or nullptr.
   static NavigationModule* Current();
@@ -58,9 +69,13 @@ class NavigationModule final : public EngineModule {
 
  private:
   friend class NavAgent;
+  friend class NavRegistry;
   void RemoveFromCrowd(NavAgent& agent);
   void SlideAgent(NavAgent& agent, Vec3& to);
 
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  NavMeshSettings settings_;
+  std::unique_ptr<NavRegistry> registry_;  // the navigation components of this engine
+  std::unique_ptr<NavMeshUpdater> mesh_;   // the mesh, its tiles and the shapes they come from
+  std::unique_ptr<NavMeshQuery> query_;    // nearest points, surface heights, paths
+  std::unique_ptr<NavCrowd> crowd_;        // the agents on the mesh
 };

@@ -89,6 +89,8 @@ TEST_F(Agents, SnapsToTheMeshWithinTwoUnitsAtTheNextStep) {
       {"above the ground", {1, 1.5f, 2}, true, {1, 0, 2}},
       {"beside the edge", {10.9f, 0, 0}, true, {9.5f, 0, 0}},  // edge less the agent radius
       {"too far", {0, 3, 0}, false, {0, 3, 0}},
+      {"just within two units", {-3, 1.9f, 4}, true, {-3, 0, 4}},
+      {"just beyond two units", {-3, 2.1f, -4}, false, {-3, 2.1f, -4}},
   };
   Ground("ground", {0, 0, 0}, {20, 1, 20});
   for (const Case& c : cases) {
@@ -177,6 +179,28 @@ TEST_F(Agents, AgentWithoutDestinationIsNeverPushed) {
   EXPECT_GT(closest, 0.5f);  // it went around
 }
 
+TEST_F(Agents, AgentWithoutDestinationHoldsItsGroundAgainstAgentsPressingIntoIt) {
+  Ground("ground", {0, 0, 0}, {20, 1, 20});
+  NavAgent& idle = Agent("character", {0, 0, 0});
+  // Released right against it (overlapping), then walking through where it stands.
+  std::vector<NavAgent*> movers;
+  for (Vec3 from : {Vec3{0.4f, 0, 0.1f}, Vec3{-0.3f, 0, 0.3f}, Vec3{0.1f, 0, -0.4f}})
+    movers.push_back(&Agent("soldier", from));
+  world.Step();
+  const Vec3 rest = idle.Node().Position();
+  EXPECT_EQ(rest, (Vec3{0, 0, 0}));  // not pushed by the overlap in the frame they were placed
+  for (NavAgent* m : movers) {
+    ASSERT_TRUE(m->IsOnNavMesh());
+    const Vec3 away = m->Node().Position() - rest;
+    m->SetDestination(rest - away.Normalized() * 5.0f);
+  }
+  for (int i = 0; i < 60 * 4; ++i) {
+    world.Step();
+    ASSERT_EQ(idle.Node().Position(), rest) << "frame " << i;
+  }
+  for (NavAgent* m : movers) EXPECT_GT(Distance2D(m->Node().Position(), rest), 2.5f);  // got by
+}
+
 TEST_F(Agents, AgentsAvoidEachOther) {
   Ground("ground", {0, 0, 0}, {30, 1, 30});
   NavAgent& a = Agent("a", {-6, 0, 0});
@@ -204,6 +228,90 @@ TEST_F(Agents, RemovedAgentLeavesTheCrowd) {
   world.RunFor(4.0f);
   EXPECT_TRUE(b.Arrived());
   EXPECT_LT(Distance2D(b.Node().Position(), {4, 0, 0}), 0.1f);
+}
+
+TEST_F(Agents, AgentAndGroundCreatedTogetherArePlacedInTheNavigationStepOfThatFrame) {
+  Ground("ground", {0, 0, 0}, {20, 1, 20});
+  NavAgent& a = Agent("enemy", {1, 0.5f, 1});
+  auto& probe = world.engine().CreateNode("probe").AddComponent<FrameProbe>();
+  bool placedBefore = true, meshBefore = true, placedAfter = false;
+  probe.onFrame = [&] {
+    placedBefore = a.IsOnNavMesh();
+    meshBefore = nav.HasMesh();
+  };
+  probe.afterFrame = [&] { placedAfter = a.IsOnNavMesh(); };
+  world.Step();
+  EXPECT_FALSE(meshBefore);
+  EXPECT_FALSE(placedBefore);
+  EXPECT_TRUE(placedAfter);  // the mesh first, then the agents on it
+  EXPECT_NEAR(a.Node().Position().y, 0.0f, 1e-4f);
+}
+
+TEST_F(Agents, FollowsAPathOnTheMeshAroundAWall) {
+  Ground("ground", {0, 0, 0}, {20, 1, 20});
+  Obstacle("wall", {-2, 1, 0}, {16, 2, 1});  // x -10..6, a gap beyond
+  NavAgent& a = Agent("enemy", {1, 0, -5});
+  world.Step();
+  ASSERT_TRUE(a.SetDestination({1, 0, 5}));
+  float maxX = -100.0f;
+  for (int i = 0; i < 60 * 10 && !a.Arrived(); ++i) {
+    world.Step();
+    const Vec3 p = a.Node().Position();
+    maxX = std::max(maxX, p.x);
+    ASSERT_TRUE(nav.SamplePosition(p, 0.01f).has_value()) << "frame " << i << " x " << p.x;
+    // Never nearer the wall than its radius (less a little at its corners): the mesh keeps it
+    // that far.
+    const float fromWall = std::hypot(std::max({0.0f, p.x - 6.0f, -10.0f - p.x}),
+                                      std::max(0.0f, std::fabs(p.z) - 0.5f));
+    ASSERT_GT(fromWall, a.radius - 0.1f) << "frame " << i << " at " << p.x << ", " << p.z;
+  }
+  EXPECT_TRUE(a.Arrived());
+  EXPECT_GT(maxX, 6.0f);
+}
+
+TEST_F(Agents, AvoidanceKeepsAgentsTheirRadiiApart) {
+  Ground("ground", {0, 0, 0}, {30, 1, 30});
+  NavAgent& a = Agent("a", {-8, 0, 0});
+  NavAgent& b = Agent("b", {8, 0, 0.1f});
+  a.radius = b.radius = 1.0f;  // twice the default (AgentsAvoidEachOther)
+  world.Step();
+  a.SetDestination({8, 0, 0});
+  b.SetDestination({-8, 0, 0});
+  float closest = 100.0f;
+  for (int i = 0; i < 60 * 10; ++i) {
+    world.Step();
+    closest = std::min(closest, Distance2D(a.Node().Position(), b.Node().Position()));
+  }
+  EXPECT_TRUE(a.Arrived());
+  EXPECT_TRUE(b.Arrived());
+  EXPECT_GT(closest, 1.8f);
+}
+
+TEST_F(Agents, DestinationOnAnAgentWhoseNodeIsInactiveIsIgnored) {
+  Ground("ground", {0, 0, 0}, {20, 1, 20});
+  struct Case {
+    const char* name;
+    bool hideParent;
+  };
+  const Case cases[] = {{"node hidden", false}, {"parent hidden", true}};
+  float x = -4.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneNode& parent = world.engine().CreateNode("parent");
+    NavAgent& a = Agent("enemy", {x, 0, 0});
+    a.Node().SetParent(&parent);
+    world.Step();
+    ASSERT_TRUE(a.IsOnNavMesh());
+    (c.hideParent ? parent : a.Node()).SetActive(false);
+    EXPECT_FALSE(a.SetDestination({x, 0, 8}));
+    EXPECT_FALSE(a.HasDestination());
+    world.Step();
+    (c.hideParent ? parent : a.Node()).SetActive(true);
+    world.RunFor(1.0f);
+    EXPECT_EQ(a.Velocity(), (Vec3{0, 0, 0}));
+    EXPECT_NEAR(a.Node().Position().z, 0.0f, 1e-4f);
+    x += 8.0f;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The direct box rasteriser and the flat-tile compact heightfield against Recast's own triangle
 // path: the same walkable voxels, heights, headroom and links.
 
-#include "platform/nav/nav_box_raster.h"
-
 #include <Recast.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/nav/nav_box_raster_internal.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_node.h"
 

@@ -247,3 +247,141 @@ TEST(NavCacheOff, NoBudgetBuildsEveryTile) {
 }
 
 }  // namespace
+
+// Ground and a rock on it, each under a parent node, and the change one case makes to them.
+struct MarkedLevel {
+  SceneNode& groundParent;
+  SceneNode& ground;
+  SceneNode& rockParent;
+  SceneNode& rock;
+  explicit MarkedLevel(Engine& e)
+      : groundParent(e.CreateNode("groundParent")),
+        ground(AddGround(e, "ground", {0, 0, 0}, {20, 1, 20}, &groundParent)),
+        rockParent(e.CreateNode("rockParent")),
+        rock(AddObstacle(e, "rock", {3, 0.5f, 3}, {1, 1, 1}, &rockParent)) {}
+};
+
+TEST(NavMeshCover, WalkableCollidersAndObstaclesCountWhileActiveInTheHierarchyAndEnabled) {
+  struct Case {
+    const char* name;
+    std::function<void(MarkedLevel&)> change;
+    bool groundCovered;
+    bool rockBlocks;
+  };
+  const Case cases[] = {
+      {"as laid out", [](MarkedLevel&) {}, true, true},
+      {"ground hidden", [](MarkedLevel& l) { l.ground.SetActive(false); }, false, false},
+      {"ground's parent hidden", [](MarkedLevel& l) { l.groundParent.SetActive(false); }, false,
+       false},
+      {"walkable marker disabled",
+       [](MarkedLevel& l) { l.ground.GetComponent<NavWalkable>()->SetEnabled(false); }, false,
+       false},
+      {"walkable marker removed", [](MarkedLevel& l) { l.ground.RemoveComponent<NavWalkable>(); },
+       false, false},
+      {"collider disabled",
+       [](MarkedLevel& l) { l.ground.GetComponent<BoxCollider>()->SetEnabled(false); }, false,
+       false},
+      {"collider made a trigger",
+       [](MarkedLevel& l) { l.ground.GetComponent<BoxCollider>()->SetTrigger(true); }, false,
+       false},
+      {"rock hidden", [](MarkedLevel& l) { l.rock.SetActive(false); }, true, false},
+      {"rock's parent hidden", [](MarkedLevel& l) { l.rockParent.SetActive(false); }, true, false},
+      {"obstacle disabled",
+       [](MarkedLevel& l) { l.rock.GetComponent<NavObstacle>()->SetEnabled(false); }, true, false},
+      {"rock destroyed", [](MarkedLevel& l) { l.rock.GetEngine().Destroy(l.rock); }, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld world;
+    NavigationModule& nav = NavigationModule::Install(world.engine());
+    MarkedLevel level(world.engine());
+    c.change(level);
+    world.Steps(2);  // a removal takes effect at the end of the first
+    EXPECT_EQ(nav.SamplePosition({-3, 0, -3}, 0.3f).has_value(), c.groundCovered);
+    EXPECT_EQ(c.groundCovered && !nav.SamplePosition({3, 0, 3}, 0.3f).has_value(), c.rockBlocks);
+  }
+}
+
+TEST(NavMeshUpdate, RebuiltInTheNavigationStepOfTheFrameOfAChangeAndOnlyThen) {
+  struct Case {
+    const char* name;
+    std::function<void(MarkedLevel&)> change;
+    bool rebuilds;
+  };
+  const Case cases[] = {
+      {"nothing changes", [](MarkedLevel&) {}, false},
+      {"an unmarked collider added",
+       [](MarkedLevel& l) { l.ground.GetEngine().CreateNode("crate").AddComponent<BoxCollider>(); },
+       false},
+      {"ground moved",
+       [](MarkedLevel& l) {
+         l.ground.SetPosition({1, -0.5f, 0});
+       },
+       true},
+      {"ground turned",
+       [](MarkedLevel& l) {
+         l.ground.SetEulerAngles({0, 10, 0});
+       },
+       true},
+      {"ground's parent moved",
+       [](MarkedLevel& l) {
+         l.groundParent.SetPosition({0, 0, 2});
+       },
+       true},
+      {"collider resized",
+       [](MarkedLevel& l) {
+         l.ground.GetComponent<BoxCollider>()->SetSize({18, 1, 20});
+       },
+       true},
+      {"collider centre moved",
+       [](MarkedLevel& l) {
+         l.ground.GetComponent<BoxCollider>()->SetCenter({0, 0, 1});
+       },
+       true},
+      {"walkable added",
+       [](MarkedLevel& l) {
+         AddGround(l.ground.GetEngine(), "island", {40, 0, 0}, {8, 1, 8});
+       },
+       true},
+      {"ground hidden", [](MarkedLevel& l) { l.ground.SetActive(false); }, true},
+      {"rock moved",
+       [](MarkedLevel& l) {
+         l.rock.SetPosition({-3, 0.5f, 3});
+       },
+       true},
+      {"rock resized",
+       [](MarkedLevel& l) {
+         l.rock.GetComponent<NavObstacle>()->size = {2, 1, 2};
+       },
+       true},
+      {"rock's parent moved",
+       [](MarkedLevel& l) {
+         l.rockParent.SetPosition({1, 0, 0});
+       },
+       true},
+      {"rock hidden", [](MarkedLevel& l) { l.rock.SetActive(false); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWorld world;
+    NavigationModule& nav = NavigationModule::Install(world.engine());
+    MarkedLevel level(world.engine());
+    auto& probe = world.engine().CreateNode("probe").AddComponent<FrameProbe>();
+    world.Step();
+    const int built = nav.Stats().updates;
+    ASSERT_EQ(built, 1);
+    int beforeStep = -1, afterStep = -1;
+    // The change comes from a script of the frame, before its navigation step.
+    probe.onFrame = [&] {
+      c.change(level);
+      beforeStep = nav.Stats().updates;
+    };
+    probe.afterFrame = [&] { afterStep = nav.Stats().updates; };
+    world.Step();
+    EXPECT_EQ(beforeStep, built);
+    EXPECT_EQ(afterStep, built + (c.rebuilds ? 1 : 0));
+    probe.onFrame = nullptr;
+    world.Steps(2);
+    EXPECT_EQ(nav.Stats().updates, afterStep);  // not again while nothing changes
+  }
+}

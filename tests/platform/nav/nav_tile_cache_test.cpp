@@ -1,6 +1,6 @@
-#include "platform/nav/nav_tile_cache.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/nav/nav_tile_cache_internal.h"
 
 namespace {
 

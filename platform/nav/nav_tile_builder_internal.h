@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_geometry_internal.h"
 #include "platform/nav/nav_mesh_settings.h"
 
 struct NavTileData {

@@ -3,12 +3,27 @@
 // between frames.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/vec3.h"
 
 class SceneNode;
+
+// Coordinates beyond this are refused: tile indices must fit and Recast's grids stay small.
+constexpr float kNavWorldLimit = 1.0e5f;
+
+// True when every coordinate of `p` is finite and within kNavWorldLimit of the origin.
+inline bool WithinNavWorld(Vec3 p) {
+  return std::fabs(p.x) < kNavWorldLimit && std::fabs(p.y) < kNavWorldLimit &&
+         std::fabs(p.z) < kNavWorldLimit;
+}
+
+// A point of Recast and Detour (x, y, z floats) as a vector.
+inline Vec3 ToVec3(const float* p) {
+  return {p[0], p[1], p[2]};
+}
 
 // An oriented box as its eight world corners; corner i has +x when bit 0 is set, +y for bit 1,
 // +z for bit 2 (in the node's local axes).

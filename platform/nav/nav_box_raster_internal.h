@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_geometry_internal.h"
 
 // Reusable buffers for the boxes that go through the triangle rasteriser.
 struct NavRasterScratch {

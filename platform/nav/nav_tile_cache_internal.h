@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/nav/nav_geometry.h"
+#include "platform/nav/nav_geometry_internal.h"
 
 // What a tile is built from: its place and the corners of its walkable and obstacle boxes, in a
 // canonical order (component ids left out: they change from one load to the next).
