@@ -11,7 +11,7 @@
 
 class NavWorld : public ::testing::Test {
  protected:
-  NavWorld() : nav(NavigationModule::Install(world.engine())) {}
+  NavWorld() : nav(*NavigationModule::Current()) {}
 
   // A walkable box whose top face lies at `top`, centred on (x, z) of `centre`.
   SceneNode& Ground(const std::string& name, Vec3 centre, Vec3 size, SceneNode* parent = nullptr) {
