@@ -1,3 +1,32 @@
+// Engine rules of frame tasks, each with the test that fails when it is broken.
+//
+// - Starting runs the first step at once: FrameTasks.StartRunsTheFirstStepAtOnce
+// - A wait is the next frame or N seconds of game time:
+//     FrameTasks.TimedWaitsResumeInOrderOfTheirEnd
+// - N <= 0 (or too short to time) means the next frame, never the frame the wait began in:
+//     ShortWaits.*, FrameTasks.ZeroOrNegativeWaitResumesNextFrameNeverTheSame
+// - A task started during the pass first resumes in the next pass:
+//     FrameTasks.TaskStartedDuringAPassFirstResumesNextFrame
+// - Due tasks resume in the order they became due, a next-frame wait being due when it began:
+//     FrameTasks.ANextFrameWaitIsDueAtTheMomentItBegan
+// - Ties in the order they began to wait:
+//     FrameTasks.TasksDueAtTheSameMomentResumeInTheOrderTheyBeganToWait,
+//     FrameTasks.NextFrameWaitsResumeInTheOrderTheyBegan
+// - A task stopped by handle or stop-all never resumes:
+//     FrameTasks.StoppedTaskNeverResumes, FrameTasks.StopAllStopsEveryTaskOfTheScript
+// - Stopped during its own step, or by another task of the same pass: it never resumes, no other
+//   task's slot is harmed, and a task started in the freed slot runs from the next pass:
+//     StopsDuringAStep.*
+// - A stale handle stops nothing: FrameTasks.AStaleHandleStopsNothing
+// - A task ends with its script, or when its node is deactivated:
+//     FrameTasks.DestroyedScriptTakesItsTasks, TaskOwners.*
+// - Disabling the script keeps its tasks: FrameTasks.DisablingTheScriptKeepsItsTasks
+// - Nothing starts on an inactive node (a warning):
+//     FrameTasks.StartingOnAnInactiveNodeWarnsAndDoesNothing
+// - A routine or a step that fails ends that task only, with one error: FailingTasks.*
+// - Stepped tasks obey the same rules:
+//     FrameTasks.SteppedTasksFollowTheSameRules, StopsDuringAStep.*, FailingTasks.*
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>

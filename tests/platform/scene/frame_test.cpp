@@ -1,21 +1,22 @@
-// Engine rules of the frame, and the test that guards each.
+// Engine rules of the frame, each with the test that fails when it is broken (suites of other
+// folders in brackets).
 //
-//   input is sampled once, before game time advances                     Frame.PhasesRunInOrder,
-//                                                                         FrameClock.*
-//   game time += dt; the frame time reads dt everywhere                   FrameClock.*
-//   the delta time reads the step length inside a physics step            FrameClock.*
-//   start point, then physics steps while a whole step is accumulated     PhysicsSteps.*
-//   each step: physics-step hooks, then the simulation and contacts       Frame.PhasesRunInOrder,
-//                                                                         Contacts.ContactsRun...
-//   start point; UI actions at it; per-frame hooks                        Frame.PhasesRunInOrder,
-//                                                                         FirstFrameStartPoints.*
-//   frame tasks resume, then navigation agents move                       Frame.PhasesRunInOrder
-//   start point; after-frame hooks                                        Frame.PhasesRunInOrder
-//   removals that are due, then a requested scene load                    Frame.PhasesRunInOrder
-//   the new scene's creation hooks in that frame, its first frames at
-//   the next start point                                                  Frame.PhasesRunInOrder
-//   the store commits last, with the sets of the load's creation hooks    Frame.PhasesRunInOrder,
-//                                                                         EngineModules.TheStore...
+// - Input is sampled once, before game time advances:
+//     Frame.PhasesRunInOrder, FrameClock.*, [modules] EngineModules.InputIsSampledOnce...
+// - Game time += dt; the frame time reads dt everywhere, the delta time reads the step length
+//   inside a physics step: FrameClock.*
+// - Physics steps while the accumulated time holds a whole step: PhysicsSteps.*
+// - Each step: physics-step hooks, then the simulation and contacts:
+//     Frame.PhasesRunInOrder, [physics] Contacts.ContactsRunInsidePhysicsSteps
+// - Start points before the physics phase, the per-frame hooks and the after-frame hooks:
+//     Frame.PhasesRunInOrder, [lifecycle] FirstFrameStartPoints.*
+// - UI actions at the start point before the per-frame hooks: Frame.PhasesRunInOrder
+// - Per-frame hooks, frame tasks, navigation, after-frame hooks, removals, scene load, in that
+//   order: Frame.PhasesRunInOrder
+// - The new scene's creation hooks in that frame, its first frames at the next start point:
+//     Frame.PhasesRunInOrder
+// - The store commits last, the sets of the load's creation hooks included:
+//     Frame.PhasesRunInOrder, [modules] EngineModules.TheStoreCommitsLast...
 
 #include <gtest/gtest.h>
 

@@ -1,45 +1,66 @@
-// Engine rules of objects and of the script lifecycle, and the test that guards each.
+// Engine rules of objects, of the script lifecycle and of scene loads, each with the test that
+// fails when it is broken (suites of other folders in brackets).
 //
 // Objects and liveness
-//   handles read empty when never set, once destroyed, after the engine   Ref.* (core),
-//                                                                         Liveness.HandlesRead...
-//   static slots (singletons, the task host) are such handles            TaskHost.*,
-//   MonoSingleton.* one engine at a time Liveness.ASecondEngine... a node marked for removal stays
-//   live and runs its hooks to the sweep Lifecycle.ANodeMarked...
-//   ... and takes part in no contact or query                            Contacts.NodesMarked...,
-//                                                                         Queries.OverlapSphere...
-//   removing twice, or inside a removed subtree, does nothing more Lifecycle.RemovingTwice...
-//   required references checked at load                                   BrokenScenes.*
-//   a use of an empty handle writes one error naming class and field      Nodes.UseOfAnEmpty...
-//   a hook that fails ends that call only; the engine carries on          HookErrors.*,
-//                                                                         Lifecycle.ACreationHook...
+// - Handles read empty when never set, once destroyed, and after their engine is gone:
+//     [core] Ref.*, Liveness.HandlesReadEmptyAfterTheEngineIsGone
+// - Singletons and the task host are such handles: [library] TaskHost.*, MonoSingleton.*
+// - One engine at a time: Liveness.ASecondEngineIsAProgrammerError
+// - A node marked for removal stays live, its hooks included, until the sweep:
+//     Lifecycle.ANodeMarkedForRemovalRunsItsHooksUntilTheSweep
+// - ... but takes part in no further contact or query:
+//     [physics] Contacts.NodesMarkedForRemovalTakePartInNoFurtherContact,
+//     Queries.OverlapSphereListsLiveCollidersInCreationOrder
+// - Removing twice, or inside a removed subtree, does nothing more:
+//     Lifecycle.RemovingTwiceOrInsideARemovedSubtreeDoesNothingMore
+// - A required reference left empty, or naming a node without the script, fails the load:
+//     [scene files] BrokenScenes.*
+// - A use of an empty handle writes one error: Nodes.UseOfAnEmptyReferenceLogsOneError
+// - A hook that fails ends that call only, with one error, and the engine carries on:
+//     HookErrors.*, Lifecycle.ACreationHookThatFailsLeavesTheScriptCreatedAndStarting,
+//     Lifecycle.AUiActionThatFailsIsLoggedAndTheNextOneRuns
 // Script lifecycle
-//   creation once, when first active, enabled or not                      Lifecycle.InactiveNode...
-//   a batch creates by execution order, then hierarchy order              CreationBatches.*
-//   first frame at the first start point after enabled and active         FirstFrameStartPoints.*
-//   ... never on an inactive node Lifecycle.FirstFrameWaits... one start point: execution order,
-//   then the order of becoming pending Lifecycle.AtOneStartPoint... scripts pending during a start
-//   point's batch wait for the next one    FirstFrameStartPoints.* no physics-step, per-frame or
-//   after-frame hook before the first frame ScriptsMadeDuringAFrame.* those hooks: enabled scripts
-//   on active nodes only                     Lifecycle.HooksStop... those hooks: execution order,
-//   then creation order                     CreationOrder.* no hook at all once removed, later in
-//   the same frame included         RemovedScripts.*,
-//                                                                         Lifecycle.ARemovedScript...
-//   contact hooks: enabled scripts of the collider's own node, snapshot   Contacts.*, MidContact.*
-//   execution orders of the managers                                      ManagerOrders.* (app)
-//   deactivation stops the tasks of every script it makes inactive        TaskOwners.*
-//   disabling stops hooks, not tasks                                      FrameTasks.Disabling...
-//   a task or delayed call on an inactive node: a warning, nothing starts FrameTasks.StartingOn...,
-//                                                                         ScriptExtensionsTest.*
-//   removal at the end of the frame, or of the first frame past the delay Lifecycle.Removal...,
-//                                                                         Lifecycle.DelayedRemoval...
-//   a removed node takes its subtree, scripts and tasks                   Lifecycle.RemovalTakes...
-// Scene loads
-//   at the end of the frame; several requests give one load, the last     Lifecycle.SceneLoad...,
-//                                                                         Lifecycle.SeveralLoad...
-//   survivors and their tasks stay, the old scene's tasks end Lifecycle.SceneLoadEnds... a load
-//   asked for by a creation hook never destroys it mid-hook        Lifecycle.ALoadAskedFor... by
-//   index or name; an unknown scene is refused                         Lifecycle.ScenesByIndex...
+// - Creation once, when first active in the hierarchy, enabled or not:
+//     Lifecycle.InactiveNodeCreatesOnFirstActivationOnly, CreationBatches.*
+// - A batch (scene load, instantiation, activation) creates by execution order, then hierarchy
+//   order: CreationBatches.*
+// - First frame at the first of the three start points after the script is enabled and active:
+//     FirstFrameStartPoints.*, Lifecycle.FirstFrameAtTheStartPointThenHooksInFrameOrder
+// - Never on an inactive node: FirstFrameWaits.*
+// - At one start point, by execution order, then by the order they became pending:
+//     Lifecycle.AtOneStartPointByExecutionOrderThenTheOrderTheyBecamePending
+// - Scripts that become pending during a start point's batch wait for the next one:
+//     FirstFrameStartPoints.*/InAFirstFrameHook*
+// - No physics-step, per-frame or after-frame hook before the first frame:
+//     ScriptsMadeDuringAFrame.*
+// - Those hooks reach enabled scripts on active nodes only: HooksStop.*
+// - ... by execution order, then creation order (not attachment order): CreationOrder.*
+// - No hook at all once removed, later in the same frame included:
+//     RemovedScripts.*, Lifecycle.ARemovedScriptGetsNoHookEvenBeforeItsFirstFrameOrItsCreation
+// - Contact hooks reach the collider's own node's scripts, from a snapshot:
+//     [physics] Contacts.*, PairRules.*, MidContact.*
+// - Execution orders of the managers: [app] ManagerOrders.*
+// - Deactivation stops the tasks of every script it makes inactive, for good: TaskOwners.*
+// - Disabling stops hooks, not tasks: HooksStop.*, FrameTasks.DisablingTheScriptKeepsItsTasks
+// - No task or delayed call starts on an inactive node (a warning):
+//     FrameTasks.StartingOnAnInactiveNodeWarnsAndDoesNothing
+// - Removal at the end of the frame, or of the first frame that reaches the delay:
+//     Lifecycle.RemovalWaitsForTheEndOfTheFrame,
+//     Lifecycle.DelayedRemovalAtTheFirstFrameThatReachesTheDelay
+// - A removed node takes its subtree, scripts and tasks:
+//     Lifecycle.RemovalTakesTheSubtreeItsScriptsAndTheirTasks
+// Scenes
+// - By build index or name; an unknown one is refused:
+//     Lifecycle.ScenesByIndexOrNameAndAnUnknownOneIsRefused
+// - Loaded at the end of the frame, survivors kept: Lifecycle.SceneLoadKeepsOnlySurvivingNodes
+// - Several requests in one frame give one load, the last:
+//     Lifecycle.SeveralLoadRequestsInOneFrameGiveOneLoadOfTheLast
+// - The old scene's tasks end, the survivors' go on:
+//     Lifecycle.SceneLoadEndsEveryTaskOfTheOldSceneButNotOfSurvivors
+// - A load asked for by a creation hook never destroys the scene under that hook:
+//     Lifecycle.ALoadAskedForByACreationHookOutsideAFrameWaitsForTheEndOfTheNextFrame
+// - Files under assets, templates by asset path, references remapped to the clone, bad content
+//   failing with the file and the JSON path: [scene files] SceneFiles.*, BrokenScenes.*
 
 #include <gtest/gtest.h>
 
