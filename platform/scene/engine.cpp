@@ -218,10 +218,20 @@ void Engine::ForEachHookScript(int list, const char* hook, Fn&& fn) {
   // Map iterators stay valid when hooks add scripts; new scripts are appended to their bucket.
   auto& buckets = hookLists_[list];
   for (auto it = buckets.begin(); it != buckets.end(); ++it) {
-    for (std::size_t i = 0; i < it->second.size(); ++i) {
-      Script* s = it->second[i];
-      if (s && s->started_ && s->Enabled() && !s->removed_ && s->Node().ActiveInHierarchy())
-        CallScriptHook(*s, hook, [&] { fn(*s); });
+    std::vector<Script*>& scripts = it->second;
+    // One try block for the whole bucket keeps the loop tight: a hook that throws ends its own
+    // call only, and the loop goes on with the next script.
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+      try {
+        for (; i < scripts.size(); ++i) {
+          Script* s = scripts[i];
+          if (s && s->started_ && s->Enabled() && !s->removed_ && s->Node().ActiveInHierarchy())
+            fn(*s);
+        }
+      } catch (...) {
+        // Scripts are destroyed at the sweep only: the one that threw is still there.
+        detail::ReportHookException(scripts[i]->Class(), hook);
+      }
     }
   }
 }
