@@ -3,9 +3,7 @@
 #include "game/game_classes.h"
 #include "library/library_classes.h"
 #include "platform/input/input_classes.h"
-#include "platform/input/input_module.h"
 #include "platform/nav/nav_classes.h"
-#include "platform/nav/navigation_module.h"
 #include "platform/physics/physics_classes.h"
 
 void RegisterAllClasses() {
@@ -14,9 +12,4 @@ void RegisterAllClasses() {
   RegisterNavClasses();
   RegisterLibraryClasses();
   RegisterGameClasses();
-}
-
-void InstallWorldModules(Engine& engine) {
-  InputModule::Install(engine);
-  NavigationModule::Install(engine);
 }

@@ -10,9 +10,9 @@
 #include "app/engine_setup.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/modules/engine_modules.h"
 #include "platform/scene/engine.h"
 #include "platform/services/analytics_file_sink.h"
-#include "platform/services/analytics_sink.h"
 #include "platform/services/data_dir.h"
 #include "platform/services/settings_store.h"
 
@@ -119,10 +119,9 @@ int RunGame(const RunOptions& options) {
 
   RegisterAllClasses();
   Engine engine(EngineSettings{.assetsDir = options.assetsDir, .fixedStep = 0.02f});
-  InstallWorldModules(engine);
-  engine.AddModule(SettingsStore::Open(DataDir::Get() / SettingsStore::kFileName));
-  AnalyticsSink::Install(
-      engine, std::make_unique<AnalyticsFileSink>(DataDir::Get() / AnalyticsFileSink::kFileName));
+  InstallEngineModules(engine, {.store = DataDir::Get() / SettingsStore::kFileName,
+                                .analytics = std::make_unique<AnalyticsFileSink>(
+                                    DataDir::Get() / AnalyticsFileSink::kFileName)});
 
   std::vector<SceneSource> scenes;
   std::string error;

@@ -38,21 +38,24 @@ READS = {
     "platform/physics": ["platform/core", "platform/scene"],
     "platform/nav": ["platform/core", "platform/scene", "platform/physics"],
     "platform/services": ["platform/core", "platform/scene"],
+    "platform/modules": ["platform/core", "platform/scene", "platform/input", "platform/physics",
+                         "platform/nav", "platform/services"],
     "library": ["platform/core", "platform/scene", "platform/ui"],
     "game": ["platform/core", "platform/scene", "platform/ui", "platform/services", "library"],
     "app": ["platform/core", "platform/scene", "platform/ui", "platform/input",
-            "platform/physics", "platform/nav", "platform/services", "library", "game"],
+            "platform/physics", "platform/nav", "platform/services", "platform/modules",
+            "library", "game"],
     "frontend": ["platform/core", "platform/scene", "platform/ui", "platform/input",
-                 "platform/physics", "platform/nav", "platform/services"],
+                 "platform/physics", "platform/nav", "platform/services", "platform/modules"],
 }
 ENGINE = ["platform/core", "platform/scene", "platform/ui", "platform/input", "platform/physics",
-          "platform/nav", "platform/services", "library", "game"]
+          "platform/nav", "platform/services", "platform/modules", "library", "game"]
 
 # Extra edges of the test folders (rule 2): the physics queries are tested with camera rays;
 # the game's tests build the game as the app does (its build list and engine setup) and run the
 # save-inspect command.
 TEST_READS = {
-    "tests/support": ["platform/core", "platform/scene"],
+    "tests/support": ["platform/core", "platform/scene", "platform/modules"],
     "tests/platform/physics": ["platform/ui"],
     "tests/game": ["app"],
 }
@@ -101,7 +104,7 @@ def allowed_folders(path):
             reads = TEST_READS["tests/support"] + ["tests/support"]
             return reads, "tests/support reads " + ", ".join(TEST_READS["tests/support"])
         unit = tested_unit(path)
-        if unit is None:
+        if unit is None or unit not in READS:
             return None, ""
         extra = []
         for prefix, edges in TEST_READS.items():
@@ -111,8 +114,10 @@ def allowed_folders(path):
         folders = [unit] + reads + ["tests/support"] + ["tests/" + u for u in [unit] + reads]
         return folders, "tests/%s reads %s" % (unit, ", ".join([unit] + reads))
     unit = unit_of(path)
-    if unit is None or unit not in READS:
+    if unit is None:
         return None, ""
+    if unit not in READS:
+        return [unit], "%s is not in the layer table of tools/check_layers.py: add it" % unit
     reads = READS[unit]
     return [unit] + reads, "%s reads %s" % (unit, ", ".join(reads) if reads else "nothing else")
 

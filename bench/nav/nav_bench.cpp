@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/random.h"
+#include "platform/modules/engine_modules.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/nav/nav_markers.h"
 #include "platform/nav/navigation_module.h"
@@ -26,7 +27,8 @@ struct Level {
 
   explicit Level(NavMeshSettings settings = {}) : engine(std::make_unique<Engine>()) {
     Random::Seed(7);
-    nav = &NavigationModule::Install(*engine, settings);
+    InstallEngineModules(*engine, {.input = std::nullopt, .navigation = settings});
+    nav = engine->Module<NavigationModule>();
     Engine& e = *engine;
     auto walkable = [&](const char* name, Vec3 centre, Vec3 size) -> SceneNode& {
       SceneNode& n = e.CreateNode(name);

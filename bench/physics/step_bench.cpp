@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/modules/engine_modules.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
@@ -33,6 +34,7 @@ struct Mover {
 // N movers and N static zones in one engine; `move` advances the movers by one step.
 struct Field {
   explicit Field(int n) : engine(Settings()) {
+    InstallEngineModules(engine, {.input = std::nullopt, .navigation = std::nullopt});
     // Static triggers on a grid 3 units apart, as many as movers.
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
     const float spacing = 3.0f;
@@ -87,7 +89,7 @@ struct Field {
 void BM_PhysicsStep(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Field field(n);
-  PhysicsWorld& physics = PhysicsWorld::Of(field.engine);
+  PhysicsWorld& physics = *PhysicsWorld::Of(field.engine);
   const long before = field.Calls();
   for (auto _ : state) {
     state.PauseTiming();

@@ -4,6 +4,7 @@ namespace {
 struct Clock {
   double gameTime = 0.0;
   float delta = 0.0f;
+  float frame = 0.0f;
   float fixedStep = 0.02f;
   int targetFrameRate = -1;
   long frameCount = 0;
@@ -20,6 +21,9 @@ double GameTime() {
 }
 float DeltaTime() {
   return C().delta;
+}
+float FrameTime() {
+  return C().frame;
 }
 float FixedStep() {
   return C().fixedStep;
@@ -43,6 +47,9 @@ void SetGameTime(double t) {
 }
 void SetDeltaTime(float dt) {
   C().delta = dt;
+}
+void SetFrameTime(float dt) {
+  C().frame = dt;
 }
 void SetFixedStep(float step) {
   C().fixedStep = step;

@@ -6,6 +6,8 @@ namespace Time {
 double GameTime();
 // Seconds the current frame advanced game time; reads the step length inside a physics step.
 float DeltaTime();
+// Seconds the current frame advanced game time, inside a physics step too (what tweens read).
+float FrameTime();
 // Length of one physics step, default 0.02 s.
 float FixedStep();
 // Frame rate the game asks the platform for (-1: platform default).
@@ -19,6 +21,7 @@ namespace detail {
 void Reset();
 void SetGameTime(double t);
 void SetDeltaTime(float dt);
+void SetFrameTime(float dt);
 void SetFixedStep(float step);
 void SetFrameCount(long n);
 }  // namespace detail

@@ -6,11 +6,11 @@
 #include "platform/scene/engine.h"
 
 Collider::~Collider() {
-  if (state_) PhysicsWorld::Of(Node().GetEngine()).RemoveCollider(*this);
+  if (state_) PhysicsWorld::Of(Node().GetEngine())->RemoveCollider(*this);
 }
 
 void Collider::OnAttached() {
-  PhysicsWorld::Of(Node().GetEngine()).AddCollider(*this);
+  if (PhysicsWorld* world = PhysicsWorld::Of(Node().GetEngine())) world->AddCollider(*this);
   WantPoseChanges();
 }
 
@@ -43,7 +43,7 @@ Rigidbody* Collider::AttachedBody() const {
 }
 
 void Collider::ShapeChanged() {
-  if (state_) PhysicsWorld::Of(Node().GetEngine()).ShapeWritten(*this);
+  if (state_) PhysicsWorld::Of(Node().GetEngine())->ShapeWritten(*this);
 }
 
 void Collider::DescribeFields(FieldTableBuilder<Collider>& b) {

@@ -13,7 +13,8 @@ std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, unsigned layerMa
     Log::Error("Physics.OverlapSphere without a running engine");
     return {};
   }
-  return PhysicsWorld::Of(*engine).OverlapSphere(centre, radius, layerMask);
+  PhysicsWorld* world = PhysicsWorld::Of(*engine);
+  return world ? world->OverlapSphere(centre, radius, layerMask) : std::vector<Collider*>{};
 }
 
 bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned layerMask,
@@ -24,7 +25,8 @@ bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, unsigned layerM
     Log::Error("Physics.Raycast without a running engine");
     return false;
   }
-  return PhysicsWorld::Of(*engine).Raycast(ray, maxDistance, layerMask, hitTriggers, hit);
+  PhysicsWorld* world = PhysicsWorld::Of(*engine);
+  return world && world->Raycast(ray, maxDistance, layerMask, hitTriggers, hit);
 }
 
 unsigned LayerMask(std::string_view layerName) {

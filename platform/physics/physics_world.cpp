@@ -1,5 +1,6 @@
 #include "platform/physics/physics_world.h"
 
+#include "platform/core/log.h"
 #include "platform/physics/physics_world_internal.h"
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {}
@@ -10,9 +11,10 @@ PhysicsWorld::~PhysicsWorld() {
   for (auto& b : impl_->bodies) b->rb->state_ = nullptr;
 }
 
-PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
-  if (auto* w = engine.Module<PhysicsWorld>()) return *w;
-  return engine.AddModule(std::make_unique<PhysicsWorld>(engine));
+PhysicsWorld* PhysicsWorld::Of(Engine& engine) {
+  if (auto* w = engine.Module<PhysicsWorld>()) return w;
+  Log::Error("This engine has no physics module: colliders, bodies and queries do nothing");
+  return nullptr;
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {

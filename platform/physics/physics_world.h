@@ -1,7 +1,7 @@
 #pragma once
-// The physics service of one engine: an EngineModule created on first use (the first collider
-// or body attached, or the first query), reached through PhysicsWorld::Of(engine). It keeps the
-// simulation and the contact pairs; Bullet stays inside its source files.
+// The physics service of one engine: an EngineModule installed with the engine's other modules
+// (InstallEngineModules), reached through PhysicsWorld::Of(engine). It keeps the simulation and
+// the contact pairs; Bullet stays inside its source files.
 //
 // One step, inside the frame's physics phase after the scripts' physics-step hooks:
 //  1. colliders are brought in line with their nodes: all of them (enabled, active, not marked
@@ -37,8 +37,8 @@ class PhysicsWorld final : public EngineModule {
   explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld() override;
 
-  // The engine's physics world, created and registered on first call.
-  static PhysicsWorld& Of(Engine& engine);
+  // The engine's physics world; nullptr with one error when the engine has none installed.
+  static PhysicsWorld* Of(Engine& engine);
 
   // Components register themselves when attached and leave when destroyed.
   void AddCollider(Collider& collider);

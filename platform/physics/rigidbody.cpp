@@ -7,11 +7,11 @@
 #include "platform/scene/engine.h"
 
 Rigidbody::~Rigidbody() {
-  if (state_) PhysicsWorld::Of(Node().GetEngine()).RemoveBody(*this);
+  if (state_) PhysicsWorld::Of(Node().GetEngine())->RemoveBody(*this);
 }
 
 void Rigidbody::OnAttached() {
-  PhysicsWorld::Of(Node().GetEngine()).AddBody(*this);
+  if (PhysicsWorld* world = PhysicsWorld::Of(Node().GetEngine())) world->AddBody(*this);
 }
 
 void Rigidbody::SetMass(float mass) {

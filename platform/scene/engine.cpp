@@ -46,46 +46,59 @@ Engine* Engine::Current() {
 
 void Engine::Frame(float dt) {
   inFrame_ = true;
-  for (auto& m : modules_) m->OnFrameBegin();
+  for (auto& m : modules_) m->OnFrameBegin();  // input is sampled before the frame starts
 
   gameTime_ += dt;
   ++frameCount_;
   Time::detail::SetGameTime(gameTime_);
+  Time::detail::SetFrameTime(dt);
   Time::detail::SetDeltaTime(dt);
   Time::detail::SetFrameCount(frameCount_);
 
   StartPoint();
-
-  const float step = settings_.fixedStep;
-  physicsAccumulator_ += dt;
-  while (physicsAccumulator_ + kTimeEpsilon >= step) {
-    physicsAccumulator_ -= step;
-    Time::detail::SetDeltaTime(step);
-    ForEachHookScript(kPhysicsList, [](Script& s) { s.OnPhysicsStep(); });
-    for (auto& m : modules_) m->OnPhysicsStep(step);
-  }
-  Time::detail::SetDeltaTime(dt);
+  RunPhysicsPhase(dt);
 
   StartPoint();
-  if (!uiActions_.empty()) {
-    std::vector<std::function<void()>> actions;
-    actions.swap(uiActions_);
-    for (auto& a : actions) a();
-  }
-  ForEachHookScript(kFrameList, [](Script& s) { s.OnFrame(); });
+  RunUiActions();
+  ForEachHookScript(kFrameList, "OnFrame", [](Script& s) { s.OnFrame(); });
 
   tasks_.ResumeDue(gameTime_);
 
   for (auto& m : modules_) m->OnNavigationStep(dt);
 
   StartPoint();
-  ForEachHookScript(kAfterFrameList, [](Script& s) { s.OnAfterFrame(); });
+  ForEachHookScript(kAfterFrameList, "OnAfterFrame", [](Script& s) { s.OnAfterFrame(); });
 
   SweepRemovals();
   ApplySceneLoad();
   // Commit last, so that the sets of a scene load's creation hooks land with their frame.
   for (auto& m : modules_) m->OnFrameEnd();
   inFrame_ = false;
+}
+
+void Engine::RunPhysicsPhase(float dt) {
+  const float step = settings_.fixedStep;
+  physicsAccumulator_ += dt;
+  while (physicsAccumulator_ + kTimeEpsilon >= step) {
+    physicsAccumulator_ -= step;
+    Time::detail::SetDeltaTime(step);
+    ForEachHookScript(kPhysicsList, "OnPhysicsStep", [](Script& s) { s.OnPhysicsStep(); });
+    for (auto& m : modules_) m->OnPhysicsStep(step);
+  }
+  Time::detail::SetDeltaTime(dt);
+}
+
+void Engine::RunUiActions() {
+  if (uiActions_.empty()) return;
+  std::vector<std::function<void()>> actions;
+  actions.swap(uiActions_);  // actions queued by these run in the next frame
+  for (auto& a : actions) {
+    try {
+      a();
+    } catch (...) {
+      Log::Error("A UI action ended with " + detail::DescribeCurrentException());
+    }
+  }
 }
 
 void Engine::RunFor(float seconds, float dt) {
@@ -171,7 +184,7 @@ void Engine::RegisterScript(Script& s) {
 }
 
 void Engine::UnregisterScript(Script& s) {
-  // A script never attached to a node was never added to any list.
+  // A script never created was never added to any list.
   const unsigned hooks = s.hookLists_;
   for (int h = 0; h < kHookLists; ++h) {
     if ((hooks & (1u << h)) == 0) continue;
@@ -201,21 +214,34 @@ void Engine::CompactHooks() {
 }
 
 template <class Fn>
-void Engine::ForEachHookScript(int list, Fn&& fn) {
+void Engine::ForEachHookScript(int list, const char* hook, Fn&& fn) {
   // Map iterators stay valid when hooks add scripts; new scripts are appended to their bucket.
   auto& buckets = hookLists_[list];
   for (auto it = buckets.begin(); it != buckets.end(); ++it) {
-    for (std::size_t i = 0; i < it->second.size(); ++i) {
-      Script* s = it->second[i];
-      if (s && s->started_ && s->Enabled() && !s->removed_ && s->Node().ActiveInHierarchy()) fn(*s);
+    std::vector<Script*>& scripts = it->second;
+    // One try block for the whole bucket keeps the loop tight: a hook that throws ends its own
+    // call only, and the loop goes on with the next script.
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+      try {
+        for (; i < scripts.size(); ++i) {
+          Script* s = scripts[i];
+          if (s && s->started_ && s->Enabled() && !s->removed_ && s->Node().ActiveInHierarchy())
+            fn(*s);
+        }
+      } catch (...) {
+        // Scripts are destroyed at the sweep only: the one that threw is still there.
+        detail::ReportHookException(scripts[i]->Class(), hook);
+      }
     }
   }
 }
 
 void Engine::MarkPending(Script& s) {
-  if (s.pending_ || s.started_) return;
-  s.pending_ = true;
-  pending_.push_back({s.Class().executionOrder, ++pendingSeq_, Ref<Script>(&s)});
+  // Called when a created script becomes enabled and active: a new entry, so that an older one
+  // (left by a disable or deactivation since) no longer counts.
+  if (s.started_) return;
+  s.pendingSeq_ = ++pendingSeq_;
+  pending_.push_back({s.Class().executionOrder, s.pendingSeq_, Ref<Script>(&s)});
 }
 
 void Engine::StartPoint() {
@@ -226,17 +252,23 @@ void Engine::StartPoint() {
                    [](const PendingStart& a, const PendingStart& b) { return a.order < b.order; });
   for (auto& p : batch) {
     Script* s = p.script.Get();
-    if (!s) continue;
-    s->pending_ = false;
+    if (!s || s->pendingSeq_ != p.seq) continue;  // it became pending again since
+    s->pendingSeq_ = 0;
     if (s->started_ || !s->Enabled() || s->removed_ || !s->Node().ActiveInHierarchy()) continue;
     s->started_ = true;
-    s->OnFirstFrame();
+    CallScriptHook(*s, "OnFirstFrame", [s] { s->OnFirstFrame(); });
   }
 }
 
-void Engine::CollectUncreated(SceneNode& node, std::vector<Script*>& out) {
+void Engine::SplitByCreation(SceneNode& node, std::vector<Script*>& uncreated,
+                             std::vector<Ref<Script>>& created) {
   for (const auto& c : node.components_)
-    if (auto* s = dynamic_cast<Script*>(c.get()); s && !s->created_) out.push_back(s);
+    if (auto* s = dynamic_cast<Script*>(c.get())) {
+      if (s->created_)
+        created.emplace_back(s);
+      else
+        uncreated.push_back(s);
+    }
 }
 
 void Engine::RunCreation(std::vector<Script*> batch) {
@@ -244,29 +276,34 @@ void Engine::RunCreation(std::vector<Script*> batch) {
     return a->Class().executionOrder < b->Class().executionOrder;
   });
   std::vector<Ref<Script>> refs(batch.begin(), batch.end());
+  ++creationDepth_;
   for (auto& r : refs) {
     Script* s = r.Get();
     // A hook earlier in the batch may have deactivated this one's node: it is created later.
-    if (!s || s->created_ || !s->Node().ActiveInHierarchy()) continue;
-    s->created_ = true;
-    s->OnCreate();
-    if (s->Enabled() && s->Node().ActiveInHierarchy()) MarkPending(*s);
+    if (!s || s->created_ || s->removed_ || !s->Node().ActiveInHierarchy()) continue;
+    CreateScript(*s);
   }
+  --creationDepth_;
+}
+
+void Engine::CreateScript(Script& s) {
+  s.created_ = true;
+  RegisterScript(s);
+  const Ref<Script> self(&s);
+  CallScriptHook(s, "OnCreate", [&s] { s.OnCreate(); });
+  Script* live = self.Get();
+  if (live && live->Enabled() && live->Node().ActiveInHierarchy()) MarkPending(*live);
 }
 
 void Engine::OnBecameActive(const std::vector<SceneNode*>& nodes) {
   if (nodes.empty()) return;
   std::vector<Script*> uncreated;
-  std::vector<Ref<SceneNode>> refs(nodes.begin(), nodes.end());
-  for (SceneNode* n : nodes) CollectUncreated(*n, uncreated);
-  RunCreation(std::move(uncreated));
-  for (auto& r : refs) {
-    SceneNode* n = r.Get();
-    if (!n || !n->ActiveInHierarchy()) continue;
-    for (const auto& c : n->components_)
-      if (auto* s = dynamic_cast<Script*>(c.get()); s && s->created_ && s->Enabled())
-        MarkPending(*s);
-  }
+  std::vector<Ref<Script>> created;
+  for (SceneNode* n : nodes) SplitByCreation(*n, uncreated, created);
+  RunCreation(std::move(uncreated));  // those become pending as they are created
+  // A creation hook may have removed, disabled or deactivated any of the others.
+  for (const Ref<Script>& r : created)
+    if (Script* s = r.Get(); s && s->Enabled() && s->Node().ActiveInHierarchy()) MarkPending(*s);
 }
 
 void Engine::OnBecameInactive(const std::vector<SceneNode*>& nodes) {
@@ -293,9 +330,11 @@ void Engine::SweepRemovals() {
   // Removals may be requested while removing (destructors): loop until none is left.
   while (!componentRemovals_.empty() || !removals_.empty()) {
     ++hierarchyVersion_;
-    std::vector<Component*> comps;
+    std::vector<Ref<Component>> comps;
     comps.swap(componentRemovals_);
-    for (Component* c : comps) {
+    for (const Ref<Component>& ref : comps) {
+      Component* c = ref.Get();
+      if (!c) continue;
       auto& list = c->node_->components_;
       auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
       if (it == list.end()) continue;
@@ -328,7 +367,7 @@ bool Engine::LoadScene(int buildIndex) {
     return false;
   }
   requestedScene_ = buildIndex;
-  if (!inFrame_) ApplySceneLoad();
+  if (!inFrame_ && creationDepth_ == 0) ApplySceneLoad();
   return true;
 }
 
@@ -346,7 +385,10 @@ void Engine::DestroySceneNodes() {
   roots_ = std::move(keep);
   ++hierarchyVersion_;
   // Component removals of the old scene die with it; survivors keep theirs.
-  std::erase_if(componentRemovals_, [](Component* c) { return !c->Node().SurvivesSceneLoads(); });
+  std::erase_if(componentRemovals_, [](const Ref<Component>& ref) {
+    const Component* c = ref.Get();
+    return !c || !c->Node().SurvivesSceneLoads();
+  });
   while (!drop.empty()) {
     std::unique_ptr<SceneNode> last = std::move(drop.back());
     drop.pop_back();

@@ -67,8 +67,10 @@ class Engine {
   // Scenes.
   void SetBuildList(std::vector<SceneSource> scenes);
   const std::vector<SceneSource>& BuildList() const { return buildList_; }
-  // Requests a scene load, carried out at the end of the frame (outside a frame: at once).
-  // Several requests in one frame give one load, the last. False for an unknown scene.
+  // Requests a scene load, carried out at the end of the frame (outside a frame: at once, except
+  // when a creation hook asks for it: then at the end of the next frame, so that a load never
+  // destroys the scene under a running hook). Several requests in one frame give one load, the
+  // last. False for an unknown scene.
   bool LoadScene(int buildIndex);
   bool LoadScene(std::string_view name);
   // Name and build index of the scene that is loaded (-1 before any).
@@ -79,7 +81,9 @@ class Engine {
 
   const std::filesystem::path& AssetsDir() const { return settings_.assetsDir; }
 
-  // Modules.
+  // Modules, in the order they were added: the order in which their frame hooks run. The
+  // platform installs them all at once, in one written order (InstallEngineModules).
+  const std::vector<std::unique_ptr<EngineModule>>& Modules() const { return modules_; }
   template <class M>
   M* Module() const {
     auto it = moduleIndex_.find(std::type_index(typeid(M)));
@@ -119,18 +123,24 @@ class Engine {
   };
 
   // Script bookkeeping.
+  // Adds a script to the per-hook lists of its execution order, behind the scripts created
+  // before it: the frame's hooks run in creation order.
   void RegisterScript(Script& s);
   void UnregisterScript(Script& s);
   void MarkPending(Script& s);
   void RunCreation(std::vector<Script*> batch);
-  void CollectUncreated(SceneNode& node, std::vector<Script*>& out);
+  void CreateScript(Script& s);
+  void SplitByCreation(SceneNode& node, std::vector<Script*>& uncreated,
+                       std::vector<Ref<Script>>& created);
   void OnBecameActive(const std::vector<SceneNode*>& nodes);
   void OnBecameInactive(const std::vector<SceneNode*>& nodes);
   void StartPoint();
+  void RunPhysicsPhase(float dt);
+  void RunUiActions();
   // The per-hook script lists, in the bit order of HookBits.
   static constexpr int kPhysicsList = 0, kFrameList = 1, kAfterFrameList = 2, kHookLists = 3;
   template <class Fn>
-  void ForEachHookScript(int list, Fn&& fn);
+  void ForEachHookScript(int list, const char* hook, Fn&& fn);
   void CompactHooks();
 
   // Nodes and removal.
@@ -148,7 +158,7 @@ class Engine {
   std::vector<PendingStart> pending_;
   std::uint64_t pendingSeq_ = 0;
   std::vector<Ref<SceneNode>> removals_;
-  std::vector<Component*> componentRemovals_;
+  std::vector<Ref<Component>> componentRemovals_;
   std::vector<DelayedRemoval> delayedRemovals_;
   std::vector<std::function<void()>> uiActions_;
   std::vector<SceneSource> buildList_;
@@ -161,6 +171,7 @@ class Engine {
   double physicsAccumulator_ = 0.0;
   long frameCount_ = 0;
   bool inFrame_ = false;
+  int creationDepth_ = 0;  // creation hooks running (nested when a hook creates scripts)
   TaskScheduler tasks_;
   std::unordered_map<std::string, std::shared_ptr<const void>> assets_;
   std::vector<std::unique_ptr<EngineModule>> modules_;

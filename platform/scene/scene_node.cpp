@@ -230,7 +230,6 @@ void SceneNode::Attach(std::unique_ptr<Component> c, const ClassInfo& cls) {
   components_.push_back(std::move(c));
   if (inScene_) HierarchyChanged();
   auto* script = dynamic_cast<Script*>(raw);
-  if (script) engine_->RegisterScript(*script);
   raw->OnAttached();
   if (script && inScene_ && activeInHierarchy_) engine_->RunCreation({script});
 }
@@ -239,5 +238,5 @@ void SceneNode::RemoveComponent(Component& component) {
   if (&component.Node() != this || component.removed_) return;
   component.removed_ = true;
   HierarchyChanged();
-  engine_->componentRemovals_.push_back(&component);
+  engine_->componentRemovals_.push_back(Ref<Component>(&component));
 }

@@ -1,5 +1,7 @@
 #include "platform/scene/script.h"
 
+#include <exception>
+
 #include "platform/core/log.h"
 #include "platform/scene/class_info.h"
 #include "platform/scene/engine.h"
@@ -40,4 +42,18 @@ void Script::StopAllTasks() {
 void Script::OnEnabledChanged() {
   if (Enabled() && created_ && !started_ && Node().ActiveInHierarchy())
     Node().GetEngine().MarkPending(*this);
+}
+
+std::string detail::DescribeCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return std::string("an exception: ") + e.what();
+  } catch (...) {
+    return "an unknown exception";
+  }
+}
+
+void detail::ReportHookException(const ClassInfo& cls, const char* hook) {
+  Log::Error(cls.name + "." + hook + " ended with " + DescribeCurrentException());
 }

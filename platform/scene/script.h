@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/scene/component.h"
@@ -45,16 +46,36 @@ class Script : public Component {
 
  protected:
   Script() = default;
-  void OnEnabledChanged() override;
+  // Final: the lifecycle relies on it (a script enabled on an active node becomes pending).
+  void OnEnabledChanged() final;
 
  private:
   friend class Engine;
   friend class TaskScheduler;
   bool created_ = false;
   bool started_ = false;
-  bool pending_ = false;
-  unsigned hookLists_ = 0;                 // the per-hook lists it was added to (HookBits)
-  int hookOrder_ = 0;                      // execution order of those lists
+  std::uint64_t pendingSeq_ = 0;  // its latest entry among those awaiting a first frame; 0: none
+  unsigned hookLists_ = 0;        // the per-hook lists it was added to (HookBits)
+  int hookOrder_ = 0;             // execution order of those lists
   std::uint32_t hookSlot_[3] = {0, 0, 0};  // index in each per-hook list of its order
   std::vector<std::uint32_t> tasks_;
 };
+
+namespace detail {
+// Inside a catch block: "an exception: <what>", or "an unknown exception".
+std::string DescribeCurrentException();
+void ReportHookException(const ClassInfo& cls, const char* hook);
+}  // namespace detail
+
+// Runs one hook call of `script`; `hook` names it ("OnFrame"). An exception thrown by the call
+// ends that call only, as a script error would: one error naming the class and the hook, and
+// the caller carries on with its next call. Never a crash.
+template <class Fn>
+void CallScriptHook(const Script& script, const char* hook, Fn&& call) {
+  const ClassInfo& cls = script.Class();  // the call may end the script's life
+  try {
+    call();
+  } catch (...) {
+    detail::ReportHookException(cls, hook);
+  }
+}

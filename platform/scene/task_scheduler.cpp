@@ -89,7 +89,12 @@ void TaskScheduler::Run(std::uint32_t index, double now) {
   s.running = true;
   TaskWait wait;
   if (s.stepped) {
-    wait = static_cast<SteppedTask*>(s.task)->Step();
+    try {
+      wait = static_cast<SteppedTask*>(s.task)->Step();
+    } catch (...) {  // ends the task as an exception ends a routine
+      Log::Error("A frame task ended with " + detail::DescribeCurrentException());
+      wait = TaskWait::Finish();
+    }
   } else {
     auto h = FrameTask::Handle::from_address(s.task);
     h.resume();

@@ -15,9 +15,12 @@ std::filesystem::path MakeTempDir() {
 }
 }  // namespace
 
-TestWorld::TestWorld(EngineSettings settings) : log(/*echo=*/true), tempDir_(MakeTempDir()) {
+TestWorld::TestWorld(EngineSettings settings, ModuleSettings modules)
+    : log(/*echo=*/true), tempDir_(MakeTempDir()) {
   Random::Seed(12345);
   engine_ = std::make_unique<Engine>(std::move(settings));
+  if (modules.store && modules.store->is_relative()) modules.store = tempDir_ / *modules.store;
+  InstallEngineModules(*engine_, std::move(modules));
 }
 
 TestWorld::~TestWorld() {

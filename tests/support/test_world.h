@@ -1,11 +1,13 @@
 #pragma once
-// A headless engine for one test: fixed frame time, fixed seed, its own temporary data folder.
+// A headless engine for one test: fixed frame time, fixed seed, its own temporary data folder,
+// and its modules installed as the game installs them.
 
 #include <filesystem>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/modules/engine_modules.h"
 #include "platform/scene/engine.h"
 #include "tests/support/print_values.h"
 
@@ -18,7 +20,11 @@ class TestWorld {
  public:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  explicit TestWorld(EngineSettings settings = {});
+  // `modules` go through InstallEngineModules: by default the world's modules (input, physics,
+  // navigation). A test picks a subset or adds the store and analytics there, e.g.
+  // {.navigation = NavMeshSettings{.maxTilesPerStep = 4}} or {.store = "settings.db"}; a
+  // relative store file lives in TempDir().
+  explicit TestWorld(EngineSettings settings = {}, ModuleSettings modules = {});
   ~TestWorld();
 
   Engine& engine() { return *engine_; }

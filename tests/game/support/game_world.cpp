@@ -5,12 +5,19 @@
 #include "app/build_list.h"
 #include "app/engine_setup.h"
 
-GameWorld::GameWorld(bool withAnalytics) {
+namespace {
+// The game's modules: the world's, a real store in the temporary folder and, when asked for, a
+// recording analytics sink.
+ModuleSettings GameModules(bool withAnalytics) {
+  ModuleSettings modules{.store = SettingsStore::kFileName};
+  if (withAnalytics) modules.analytics = std::make_unique<RecordingAnalyticsSink>();
+  return modules;
+}
+}  // namespace
+
+GameWorld::GameWorld(bool withAnalytics) : TestWorld({}, GameModules(withAnalytics)) {
   RegisterAllClasses();
-  InstallWorldModules(engine());
-  engine().AddModule(SettingsStore::Open(TempDir() / SettingsStore::kFileName));
-  if (withAnalytics)
-    analytics_ = &AnalyticsSink::Install(engine(), std::make_unique<RecordingAnalyticsSink>());
+  analytics_ = dynamic_cast<RecordingAnalyticsSink*>(AnalyticsSink::Current());
   std::vector<SceneSource> scenes;
   std::string error;
   EXPECT_TRUE(ReadBuildList(engine().AssetsDir() / "build_list.json", scenes, error)) << error;

@@ -17,7 +17,7 @@ class StickReader : public Script {
 
 class Joystick : public ::testing::Test {
  protected:
-  Joystick() : input(InputModule::Install(world.engine())) {
+  Joystick() : input(*InputModule::Current()) {
     SceneNode& n = world.engine().CreateNode("joystick");
     stick = &n.AddComponent<VirtualJoystick>();
     stick->handleRange = 100.0f;

@@ -15,7 +15,7 @@ class PointerProbe : public Script {
 
 class PointerFrames : public ::testing::Test {
  protected:
-  PointerFrames() : input(InputModule::Install(world.engine())) {
+  PointerFrames() : input(*InputModule::Current()) {
     probe = &world.engine().CreateNode("probe").AddComponent<PointerProbe>();
   }
   TestWorld world;
@@ -97,7 +97,7 @@ TEST_F(PointerFrames, ScreenSizeChangesAtFrameBeginAndRefusesBadSizes) {
 }
 
 TEST(PointerWithoutModule, ReadsNeutral) {
-  TestWorld world;
+  TestWorld world({}, {.input = std::nullopt});
   EXPECT_FALSE(Input::Pointer().held);
   EXPECT_EQ(Input::ScreenWidth(), 1280);
 }

@@ -38,7 +38,7 @@ inline NavAgent& AddAgent(Engine& engine, const std::string& name, Vec3 at) {
 
 class NavWorld : public ::testing::Test {
  protected:
-  NavWorld() : nav(NavigationModule::Install(world.engine())) {}
+  NavWorld() : nav(*NavigationModule::Current()) {}
 
   SceneNode& Ground(const std::string& name, Vec3 centre, Vec3 size, SceneNode* parent = nullptr) {
     return AddGround(world.engine(), name, centre, size, parent);

@@ -86,8 +86,8 @@ TEST_F(NavMesh, ObstacleChangeRebuildsOnlyNearbyTiles) {
 }
 
 TEST(NavMeshBudget, LimitedStepsSpreadABuildOverFrames) {
-  TestWorld world;
-  NavigationModule& nav = NavigationModule::Install(world.engine(), {.maxTilesPerStep = 4});
+  TestWorld world({}, {.navigation = NavMeshSettings{.maxTilesPerStep = 4}});
+  NavigationModule& nav = *NavigationModule::Current();
   SceneNode& ground = world.engine().CreateNode("ground");
   ground.SetPosition({0, -0.5f, 0});
   ground.AddComponent<BoxCollider>().SetSize({40, 1, 40});
@@ -230,8 +230,8 @@ TEST_F(NavCache, ChangedShapesAreBuiltAfresh) {
 }
 
 TEST(NavCacheOff, NoBudgetBuildsEveryTile) {
-  TestWorld world;
-  NavigationModule& nav = NavigationModule::Install(world.engine(), {.tileCacheBytes = 0});
+  TestWorld world({}, {.navigation = NavMeshSettings{.tileCacheBytes = 0}});
+  NavigationModule& nav = *NavigationModule::Current();
   SceneNode& ground = world.engine().CreateNode("ground");
   ground.SetPosition({0, -0.5f, 0});
   ground.AddComponent<BoxCollider>().SetSize({30, 1, 30});

@@ -9,7 +9,6 @@ namespace {
 TEST(NavRegistry, AnEngineDestroyedWithLiveComponentsLeavesNothingToTheNext) {
   {
     TestWorld first;
-    NavigationModule::Install(first.engine());
     AddGround(first.engine(), "ground", {0, 0, 0}, {20, 1, 20});
     AddObstacle(first.engine(), "rock", {3, 0.5f, 3}, {1, 1, 1});
     NavAgent& walker = AddAgent(first.engine(), "enemy", {-5, 0, 0});
@@ -21,7 +20,7 @@ TEST(NavRegistry, AnEngineDestroyedWithLiveComponentsLeavesNothingToTheNext) {
   }  // destroyed with its components alive and the agent walking
 
   TestWorld next;
-  NavigationModule& nav = NavigationModule::Install(next.engine());
+  NavigationModule& nav = *next.engine().Module<NavigationModule>();
   const NavRegistry& registry = *NavRegistry::Of(next.engine());
   EXPECT_EQ(registry.Held(), 0u);
   next.Step();
@@ -37,7 +36,7 @@ TEST(NavRegistry, AnEngineDestroyedWithLiveComponentsLeavesNothingToTheNext) {
 }
 
 TEST(NavRegistry, ComponentsAttachedBeforeTheModuleIsInstalledNavigate) {
-  TestWorld world;
+  TestWorld world({}, {.navigation = std::nullopt});
   Engine& engine = world.engine();
   AddGround(engine, "ground", {0, 0, 0}, {20, 1, 20});
   AddObstacle(engine, "wall", {-2, 1, 0}, {16, 2, 1});  // a gap at x > 6

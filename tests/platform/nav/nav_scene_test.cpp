@@ -27,7 +27,7 @@ constexpr const char* kLevel = R"({"nodes": [
 // Scene files are read from their own asset folder, written before the world starts.
 class NavScene : public ::testing::Test {
  protected:
-  NavScene() : world(Settings(dir)), nav(NavigationModule::Install(world.engine())) {
+  NavScene() : world(Settings(dir)), nav(*NavigationModule::Current()) {
     RegisterPhysicsClasses();
     RegisterNavClasses();
   }

@@ -72,7 +72,7 @@ TEST_F(CameraSpace, RayStartsAtTheCameraThroughThePixel) {
 }
 
 TEST_F(CameraSpace, UsesTheInputScreenSize) {
-  auto& input = InputModule::Install(world.engine());
+  auto& input = *InputModule::Current();
   input.QueueScreenSize(400, 400);
   world.Step();
   EXPECT_FLOAT_EQ(cam->Aspect(), 1.0f);
