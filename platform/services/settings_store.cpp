@@ -182,6 +182,9 @@ bool SettingsStore::Commit() {
       result = db_->Write(pending_, error);
   }
   if (result != StoreConnection::Result::kOk) {
+    // A handle that SQLite opened read-only stays so: the next commit opens a new one, which
+    // writes once the file or its folder can be written again.
+    if (result == StoreConnection::Result::kReadOnly) db_.reset();
     failures_.Failed(error, Time::GameTime());
     return false;
   }

@@ -36,9 +36,11 @@ class SettingsStore final : public EngineModule {
  public:
   // Name of the store file inside the data dir.
   static constexpr const char* kFileName = "settings.db";
-  // Frames (pages written) the log may hold before a frame's end checkpoints it: 16 MB with
-  // the store's 4 KB pages, about 4,000 commits.
-  static constexpr int kMaxLogFrames = 4096;
+  // Pages the log may hold before a frame's end checkpoints it: 8 MB with the store's 4 KB
+  // pages, about 2,000 commits. The sync of the log inside a checkpoint grows with it (about
+  // 15 ms here for a full log), so a bound this size costs a dropped frame every 2,000 commits
+  // of a session without scene loads, well under one frame in a thousand.
+  static constexpr int kMaxLogFrames = 2048;
 
   // Opens (or creates) the store at `file`. Never fails: an unreadable file is moved aside and
   // a fresh one is made; a store in use by another game is read and left alone; if no file can

@@ -60,7 +60,8 @@ int StoreConnection::OnLogWritten(void* self, sqlite3*, const char*, int frames)
 
 StoreConnection::Result StoreConnection::Fail(int rc, std::string& error) const {
   error = sqlite3_errmsg(db_);
-  return IsDamage(rc) ? Result::kDamaged : Result::kFailed;
+  if (IsDamage(rc)) return Result::kDamaged;
+  return (rc & 0xff) == SQLITE_READONLY ? Result::kReadOnly : Result::kFailed;
 }
 
 StoreConnection::Result StoreConnection::Write(const StoreValues& batch, std::string& error) {
@@ -82,7 +83,6 @@ StoreConnection::Result StoreConnection::Write(const StoreValues& batch, std::st
 }
 
 StoreConnection::Result StoreConnection::Checkpoint(std::string& error) {
-  if (logFrames_ == 0) return Result::kOk;
   int inLog = 0;
   int copied = 0;
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);

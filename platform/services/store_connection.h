@@ -19,8 +19,9 @@ class StoreConnection {
  public:
   enum class Result {
     kOk,
-    kFailed,  // nothing was written; the same write may succeed later
-    kDamaged  // SQLite found the file damaged: no write to it will ever succeed
+    kFailed,    // nothing was written; the same write may succeed later
+    kReadOnly,  // nothing was written: the handle cannot write, a new one may (permissions)
+    kDamaged    // SQLite found the file damaged: no write to it will ever succeed
   };
 
   // Opens (or creates) `file` for writing; nullptr with `error` when it cannot.

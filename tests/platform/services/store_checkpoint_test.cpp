@@ -1,0 +1,107 @@
+// Where the store makes the disk wait: a commit only appends to SQLite's log and never syncs;
+// copying the log back into the main file (two syncs, milliseconds on a phone) happens at scene
+// loads, pauses and close, and at the end of a frame that filled the log, after its commit.
+
+#include <gtest/gtest.h>
+
+#include "platform/scene/scene_builder.h"
+#include "platform/services/settings_store.h"
+#include "tests/platform/services/counting_vfs.h"
+#include "tests/platform/services/store_files.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using StoreFiles::MainFileAlone;
+
+class SetItem0 : public Script {
+ public:
+  int value = 0;
+  void OnFrame() override { SettingsStore::Current()->Set("Item0", ++value); }
+};
+
+class StoreCheckpointTest : public ::testing::Test {
+ protected:
+  CountingVfs vfs;  // outlives the world and the stores in it
+  TestWorld w;
+  std::filesystem::path file = w.TempDir() / "settings.db";
+
+  SettingsStore& AddStore() {
+    SettingsStore& store = w.engine().AddModule(SettingsStore::Open(file));
+    // The first commit into a new log syncs its header, once for the log's life.
+    store.Set("Warm", 1);
+    vfs.Reset();
+    return store;
+  }
+};
+
+TEST_F(StoreCheckpointTest, ACommitOnlyAppendsToTheLogAndNeverSyncs) {
+  SettingsStore& store = AddStore();
+  // More commits than SQLite's own automatic checkpoint waits for (1000 pages).
+  for (int i = 1; i <= 1500; ++i) store.Set("Item0", i);
+  EXPECT_EQ(vfs.Syncs(), 0);
+  EXPECT_EQ(MainFileAlone(file).count("Item0"), 0u) << "the log was copied back";
+  EXPECT_EQ(SettingsStore::Open(file)->Get("Item0"), 1500);
+}
+
+TEST_F(StoreCheckpointTest, ASceneLoadCopiesTheLogBackAndTheNextCommitDoesNotSync) {
+  SettingsStore& store = AddStore();
+  w.engine().SetBuildList({SceneSource{"Game", "", [](SceneBuilder&) {}}});
+  SetItem0* setter = &w.engine().CreateNode("Setter").AddComponent<SetItem0>();
+  w.Steps(10);
+  ASSERT_EQ(MainFileAlone(file).count("Item0"), 0u);
+
+  w.engine().LoadScene(0);
+  EXPECT_EQ(MainFileAlone(file).at("Item0"), 10);
+  EXPECT_GT(vfs.Syncs(), 0) << "a checkpoint syncs the log and the main file";
+
+  // The log started over inside the checkpoint, with the sync that takes: the frames after
+  // it only append.
+  vfs.Reset();
+  setter = &w.engine().CreateNode("Setter").AddComponent<SetItem0>();
+  setter->value = 10;
+  w.Steps(5);
+  EXPECT_EQ(vfs.Syncs(), 0);
+  EXPECT_EQ(store.Get("Item0"), 15);
+  EXPECT_FALSE(store.HasPending());
+}
+
+TEST_F(StoreCheckpointTest, ThePauseCheckpointCopiesTheLogBack) {
+  SettingsStore& store = AddStore();
+  store.Set("Item0", 3);
+  store.Checkpoint();
+  EXPECT_EQ(MainFileAlone(file).at("Item0"), 3);
+  vfs.Reset();
+  store.Set("Item0", 4);
+  EXPECT_EQ(vfs.Syncs(), 0);
+}
+
+TEST_F(StoreCheckpointTest, TheLogStaysBoundedInALongSessionWithoutSceneLoads) {
+  AddStore();
+  w.engine().CreateNode("Setter").AddComponent<SetItem0>();
+  const int frames = SettingsStore::kMaxLogFrames * 5 / 2;
+  std::vector<int> syncingFrames;
+  for (int f = 1; f <= frames; ++f) {
+    const int before = vfs.Syncs();
+    w.Step();
+    if (vfs.Syncs() == before) continue;
+    syncingFrames.push_back(f);
+    // Copied back after the frame's commit: the main file holds this frame's value.
+    EXPECT_EQ(MainFileAlone(file).at("Item0"), f) << "frame " << f;
+  }
+  EXPECT_EQ(syncingFrames.size(), 2u) << "one checkpoint each time the log fills";
+  const std::uintmax_t bound =
+      32 + (SettingsStore::kMaxLogFrames + 16) * static_cast<std::uintmax_t>(4096 + 24);
+  EXPECT_LE(std::filesystem::file_size(StoreFiles::With(file, "-wal")), bound);
+}
+
+TEST_F(StoreCheckpointTest, ClosingTheStoreLeavesOneWholeFile) {
+  {
+    auto store = SettingsStore::Open(file);
+    store->Set("Item0", 6);
+  }
+  EXPECT_FALSE(StoreFiles::Exists(StoreFiles::With(file, "-wal")));
+  EXPECT_EQ(MainFileAlone(file).at("Item0"), 6);
+}
+
+}  // namespace
