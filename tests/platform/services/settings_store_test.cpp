@@ -106,6 +106,10 @@ struct ReadOnlyCase {
   bool folderReadOnly;  // else only the files are
 };
 
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ReadOnlyDataDir : public SettingsStoreTest,
                         public ::testing::WithParamInterface<ReadOnlyCase> {
  protected:
@@ -204,6 +208,10 @@ std::string WrongValues(const std::filesystem::path& dir) {
                nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return ReadBytes(other);
+}
+
+void PrintTo(const BadFile& f, std::ostream* out) {
+  *out << f.name;
 }
 
 class UnreadableStore : public SettingsStoreTest, public ::testing::WithParamInterface<BadFile> {};

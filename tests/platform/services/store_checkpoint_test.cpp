@@ -6,8 +6,8 @@
 
 #include "platform/scene/scene_builder.h"
 #include "platform/services/settings_store.h"
-#include "tests/platform/services/counting_vfs.h"
 #include "tests/platform/services/store_files.h"
+#include "tests/platform/services/sync_tracking_vfs.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -20,9 +20,17 @@ class SetItem0 : public Script {
   void OnFrame() override { SettingsStore::Current()->Set("Item0", ++value); }
 };
 
+// Sets "Item0" in the frame's hook and "Item1" after it to the frame's number.
+class FrameWriter : public Script {
+ public:
+  int frame = 0;
+  void OnFrame() override { SettingsStore::Current()->Set("Item0", ++frame); }
+  void OnAfterFrame() override { SettingsStore::Current()->Set("Item1", frame); }
+};
+
 class StoreCheckpointTest : public ::testing::Test {
  protected:
-  CountingVfs vfs;  // outlives the world and the stores in it
+  SyncTrackingVfs vfs;  // outlives the world and the stores in it
   TestWorld w;
   std::filesystem::path file = w.TempDir() / "settings.db";
 
@@ -93,6 +101,32 @@ TEST_F(StoreCheckpointTest, TheLogStaysBoundedInALongSessionWithoutSceneLoads) {
   const std::uintmax_t bound =
       32 + (SettingsStore::kMaxLogFrames + 16) * static_cast<std::uintmax_t>(4096 + 24);
   EXPECT_LE(std::filesystem::file_size(StoreFiles::With(file, "-wal")), bound);
+}
+
+// A power loss that keeps nothing the disk was not told to sync: what is left is the main
+// file and the log as each was last synced. It must be a sound store holding a whole frame,
+// no earlier than the last checkpoint.
+TEST_F(StoreCheckpointTest, APowerLossKeepsASoundFileWithAWholeFrameSinceTheLastCheckpoint) {
+  SettingsStore& store = AddStore();
+  w.engine().CreateNode("Writer").AddComponent<FrameWriter>();
+  const auto left = w.TempDir() / "after-power-loss";
+  int checkpointed = 0;
+  for (int f = 1; f <= 120; ++f) {
+    w.Step();
+    if (f % 25 == 0) {
+      store.Checkpoint();
+      checkpointed = f;
+    }
+    StoreFiles::Write(left / "settings.db",
+                      {vfs.SyncedBytes(file), vfs.SyncedBytes(StoreFiles::With(file, "-wal")), ""});
+    ASSERT_EQ(StoreFiles::IntegrityOf(left / "settings.db", left / "check"), "ok") << "frame " << f;
+    const StoreFiles::Rows rows = StoreFiles::ReadAll(left / "settings.db", left / "check");
+    const int frame = rows.count("Item0") ? rows.at("Item0") : 0;
+    EXPECT_EQ(rows.count("Item1") ? rows.at("Item1") : 0, frame) << "frame " << f << " split";
+    EXPECT_GE(frame, checkpointed) << "frame " << f;
+    EXPECT_LE(frame, f) << "frame " << f;
+  }
+  EXPECT_GT(checkpointed, 0);
 }
 
 TEST_F(StoreCheckpointTest, ClosingTheStoreLeavesOneWholeFile) {

@@ -91,25 +91,50 @@ inline Rows MainFileAlone(const std::filesystem::path& file) {
   return rows;
 }
 
-// SQLite's own verdict on a file (with its -wal), read from a copy so that nothing changes.
+// Opens a copy of `file` and its -wal made in `scratch`, so that reading changes nothing.
+inline sqlite3* OpenCopy(const std::filesystem::path& file, const std::filesystem::path& scratch) {
+  std::filesystem::create_directories(scratch);
+  const std::filesystem::path copy = scratch / "copy.db";
+  std::error_code ec;
+  std::filesystem::remove(With(copy, "-shm"), ec);
+  Write(copy, {ReadBytes(file), ReadBytes(With(file, "-wal")), ""});
+  std::filesystem::remove(With(copy, "-shm"), ec);
+  sqlite3* db = nullptr;
+  if (sqlite3_open(copy.string().c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return nullptr;
+  }
+  return db;
+}
+
+// SQLite's own verdict on a file with its -wal.
 inline std::string IntegrityOf(const std::filesystem::path& file,
                                const std::filesystem::path& scratch) {
-  std::filesystem::create_directories(scratch);
-  const std::filesystem::path copy = scratch / "integrity.db";
-  Write(copy, {ReadBytes(file), ReadBytes(With(file, "-wal")), ""});
-  sqlite3* db = nullptr;
-  std::string verdict = "cannot open";
-  if (sqlite3_open(copy.string().c_str(), &db) == SQLITE_OK) {
-    sqlite3_stmt* q = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK &&
-        sqlite3_step(q) == SQLITE_ROW)
-      verdict = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-    else
-      verdict = sqlite3_errmsg(db);
-    sqlite3_finalize(q);
-  }
+  sqlite3* db = OpenCopy(file, scratch);
+  if (!db) return "cannot open";
+  std::string verdict;
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &q, nullptr) == SQLITE_OK &&
+      sqlite3_step(q) == SQLITE_ROW)
+    verdict = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+  else
+    verdict = sqlite3_errmsg(db);
+  sqlite3_finalize(q);
   sqlite3_close(db);
   return verdict;
+}
+
+// The rows of a file with its -wal (none when it has no table).
+inline Rows ReadAll(const std::filesystem::path& file, const std::filesystem::path& scratch) {
+  Rows rows;
+  sqlite3* db = OpenCopy(file, scratch);
+  sqlite3_stmt* q = nullptr;
+  if (db && sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &q, nullptr) == SQLITE_OK)
+    while (sqlite3_step(q) == SQLITE_ROW)
+      rows[reinterpret_cast<const char*>(sqlite3_column_text(q, 0))] = sqlite3_column_int(q, 1);
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  return rows;
 }
 
 }  // namespace StoreFiles

@@ -67,6 +67,10 @@ struct OrphanCase {
   bool mainThere;
 };
 
+void PrintTo(const OrphanCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class OrphanLog : public StoreRecoveryTest, public ::testing::WithParamInterface<OrphanCase> {};
 
 TEST_P(OrphanLog, IsKeptWithItsMainFileAndNamedInAnError) {
@@ -134,6 +138,10 @@ TEST_F(StoreRecoveryTest, ACommitThatFindsTheFileDamagedKeepsItAndStartsAFreshOn
   SettingsStore& store = w.engine().AddModule(SettingsStore::Open(file));
   ASSERT_TRUE(store.MovedAside().empty()) << "the file passes the check at open";
   EXPECT_EQ(store.Get("Item1"), 6);
+  // A new key misses the index and goes in: the log now holds a frame of the damaged file.
+  store.Set("Item4", 1);
+  ASSERT_FALSE(store.HasPending());
+  const Snapshot beforeFailing = StoreFiles::Read(file);
 
   w.engine().CreateNode("Setter").AddComponent<SetItem0>().value = 8;
   w.Steps(30);
@@ -144,10 +152,12 @@ TEST_F(StoreRecoveryTest, ACommitThatFindsTheFileDamagedKeepsItAndStartsAFreshOn
   EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
   EXPECT_FALSE(store.HasPending());
   ASSERT_FALSE(store.MovedAside().empty());
-  EXPECT_TRUE(ReadBytes(store.MovedAside()) == damaged) << "the kept file changed";
+  const Snapshot kept = StoreFiles::Read(store.MovedAside());
+  EXPECT_TRUE(kept.main == damaged) << "the kept main file changed";
+  EXPECT_TRUE(kept.wal == beforeFailing.wal) << "the kept log changed";
 
   // The fresh file holds every value, the frames' last one included, and is sound.
-  const StoreFiles::Rows expected{{"Item0", 38}, {"Item1", 6}, {"levelDisplay", 3}};
+  const StoreFiles::Rows expected{{"Item0", 38}, {"Item1", 6}, {"Item4", 1}, {"levelDisplay", 3}};
   auto reader = SettingsStore::Open(file);
   for (const auto& [key, value] : expected) EXPECT_EQ(reader->Get(key), value) << key;
   EXPECT_EQ(StoreFiles::IntegrityOf(file, scratch), "ok");

@@ -1,15 +1,18 @@
-#include "tests/platform/services/counting_vfs.h"
+#include "tests/platform/services/sync_tracking_vfs.h"
 
 #include <atomic>
+#include <map>
 
 namespace {
 
 std::atomic<int> gSyncs{0};
+std::map<std::string, std::string> gSynced;
 
-// A file of the counting system: the real file's state follows it in the same allocation.
+// A file of the tracking system: the real file's state follows it in the same allocation.
 struct File {
   sqlite3_file base;
   sqlite3_file* real;
+  const char* name;  // SQLite keeps it valid until the file closes; null for temporary files
 };
 
 sqlite3_file* Real(sqlite3_file* f) {
@@ -30,7 +33,17 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 int Sync(sqlite3_file* f, int flags) {
   ++gSyncs;
-  return Real(f)->pMethods->xSync(Real(f), flags);
+  const int rc = Real(f)->pMethods->xSync(Real(f), flags);
+  const char* name = reinterpret_cast<File*>(f)->name;
+  sqlite3_int64 size = 0;
+  if (rc != SQLITE_OK || !name || Real(f)->pMethods->xFileSize(Real(f), &size) != SQLITE_OK)
+    return rc;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (size > 0 &&
+      Real(f)->pMethods->xRead(Real(f), bytes.data(), static_cast<int>(size), 0) != SQLITE_OK)
+    return rc;
+  gSynced[name] = std::move(bytes);
+  return rc;
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {
   return Real(f)->pMethods->xFileSize(Real(f), size);
@@ -98,6 +111,7 @@ int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags,
   auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
   File* f = reinterpret_cast<File*>(file);
   f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+  f->name = name;
   const int rc = real->xOpen(real, name, f->real, flags, outFlags);
   f->base.pMethods = f->real->pMethods ? &kMethods : nullptr;
   return rc;
@@ -117,10 +131,10 @@ int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
 
 }  // namespace
 
-CountingVfs::CountingVfs() : real_(sqlite3_vfs_find(nullptr)) {
+SyncTrackingVfs::SyncTrackingVfs() : real_(sqlite3_vfs_find(nullptr)) {
   vfs_ = *real_;
   vfs_.pNext = nullptr;
-  vfs_.zName = "counting";
+  vfs_.zName = "sync-tracking";
   vfs_.pAppData = real_;
   vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
   vfs_.xOpen = Open;
@@ -129,18 +143,24 @@ CountingVfs::CountingVfs() : real_(sqlite3_vfs_find(nullptr)) {
   vfs_.xFullPathname = FullPathname;
   sqlite3_vfs_register(&vfs_, 1);
   gSyncs = 0;
+  gSynced.clear();
 }
 
-CountingVfs::~CountingVfs() {
+SyncTrackingVfs::~SyncTrackingVfs() {
   sqlite3_vfs_unregister(&vfs_);
   // Unregistering the default picks any other one: the real one is made the default again.
   sqlite3_vfs_register(real_, 1);
 }
 
-int CountingVfs::Syncs() const {
+int SyncTrackingVfs::Syncs() const {
   return gSyncs;
 }
 
-void CountingVfs::Reset() {
+void SyncTrackingVfs::Reset() {
   gSyncs = 0;
+}
+
+std::string SyncTrackingVfs::SyncedBytes(const std::filesystem::path& file) const {
+  auto it = gSynced.find(file.string());
+  return it == gSynced.end() ? std::string() : it->second;
 }
