@@ -64,38 +64,24 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
 
 void SettingsStore::OpenAsOwner() {
   const std::string name = file_.string();
-  bool liveLog = false;
-  if (StoreRecovery::IsOrphanLog(file_)) {
+  Reading r = StoreRecovery::ReadUntouched(file_);
+  if (r.verdict == Verdict::kUnreachable) {
+    Log::Error("cannot read settings store " + name + " (" + r.error +
+               "): progress is kept in memory only");
+    return;
+  }
+  if (r.verdict == Verdict::kDamaged) {
     const StoreRecovery::Kept kept = StoreRecovery::KeepAside(file_);
     if (!kept.error.empty()) {
-      Log::Error(kept.error + "; settings store " + name +
-                 " is empty beside its log: progress is kept in memory only");
-      return;
-    }
-    movedAside_ = kept.main;
-    Log::Error("settings store " + name + " is empty beside a log that holds progress: kept " +
-               StoreRecovery::Names(kept) + ", starting with an empty store");
-  } else {
-    Reading r = StoreRecovery::ReadUntouched(file_);
-    if (r.verdict == Verdict::kUnreachable) {
-      Log::Error("cannot read settings store " + name + " (" + r.error +
+      Log::Error(kept.error + "; settings store " + name + " is unreadable (" + r.error +
                  "): progress is kept in memory only");
       return;
     }
-    if (r.verdict == Verdict::kDamaged) {
-      const StoreRecovery::Kept kept = StoreRecovery::KeepAside(file_);
-      if (!kept.error.empty()) {
-        Log::Error(kept.error + "; settings store " + name + " is unreadable (" + r.error +
-                   "): progress is kept in memory only");
-        return;
-      }
-      movedAside_ = kept.main;
-      Log::Warning("settings store " + name + " is unreadable (" + r.error + "): kept as " +
-                   StoreRecovery::Names(kept) + ", starting with an empty store");
-    } else {
-      values_ = std::move(r.values);
-      liveLog = r.liveLog;
-    }
+    movedAside_ = kept.main;
+    Log::Warning("settings store " + name + " is unreadable (" + r.error + "): kept as " +
+                 StoreRecovery::Names(kept) + ", starting with an empty store");
+  } else {
+    values_ = std::move(r.values);
   }
   owner_ = true;
   std::string error;
@@ -104,12 +90,12 @@ void SettingsStore::OpenAsOwner() {
     return;
   }
   // The last run did not close the store: its log is copied back now, before any frame.
-  if (liveLog) Checkpoint();
+  if (r.liveLog) Checkpoint();
 }
 
 bool SettingsStore::OpenConnection(std::string& error) {
-  // A -wal beside no main file would be deleted by SQLite: keep it first (a kill in the middle
-  // of moving a damaged store aside leaves one).
+  // SQLite deletes a -wal that sits beside an empty or missing main file: a main file emptied
+  // on the disk, or a kill in the middle of moving a damaged store aside, leaves one.
   if (StoreRecovery::IsOrphanLog(file_)) {
     const StoreRecovery::Kept kept = StoreRecovery::KeepAside(file_);
     if (!kept.error.empty()) {
@@ -117,7 +103,8 @@ bool SettingsStore::OpenConnection(std::string& error) {
       return false;
     }
     movedAside_ = kept.main;
-    Log::Error("settings store " + file_.string() + " is empty beside a log: kept " +
+    Log::Error("settings store " + file_.string() +
+               " is empty beside a log that holds progress, which SQLite would delete: kept " +
                StoreRecovery::Names(kept));
   }
   db_ = StoreConnection::Open(file_, error);
@@ -129,7 +116,7 @@ bool SettingsStore::OpenConnection(std::string& error) {
   return true;
 }
 
-bool SettingsStore::ReplaceDamaged(const std::string& why, std::string& error) {
+bool SettingsStore::ReplaceDamaged(std::string why, std::string& error) {
   StoreConnection::CloseUntouched(std::move(db_));
   const StoreRecovery::Kept kept = StoreRecovery::KeepAside(file_);
   if (!kept.error.empty()) {

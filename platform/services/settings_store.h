@@ -10,14 +10,17 @@
 // at most once a minute of game time with a count. A commit that finds the file damaged moves
 // it aside and writes the values held in memory into a fresh file. A file that is not a
 // readable store is moved aside at open, never overwritten, and the game starts with an empty
-// store. Whatever is moved aside is kept as it was, byte for byte, with its -wal and -shm.
+// store; so is an empty main file beside a -wal that holds progress (SQLite would delete that
+// -wal), with an error. Whatever is moved aside is kept as it was, byte for byte, with its -wal
+// and -shm, and the message names the kept files.
 //
 // One game at a time writes a store: a second game on the same data dir (or a second store on
 // the same file) reads the progress, says that it is in use and stores none of its changes.
 //
-// Commits only append to SQLite's log (the -wal); copying it back into the main file (a
-// checkpoint) costs syncs of the disk, so it happens at scene loads, when the app pauses or
-// closes, and at the end of a frame whose commit left more than kMaxLogFrames in the log.
+// Commits only append to SQLite's log (the -wal) and never wait for the disk; copying the log
+// back into the main file (a checkpoint) costs syncs, so it happens at open after a kill, at
+// scene loads, when the app pauses or closes, and at the end of a frame whose commit left
+// kMaxLogFrames or more in the log.
 
 #include <cstdint>
 #include <filesystem>
@@ -38,7 +41,7 @@ class SettingsStore final : public EngineModule {
   static constexpr const char* kFileName = "settings.db";
   // Pages the log may hold before a frame's end checkpoints it: 8 MB with the store's 4 KB
   // pages, about 2,000 commits. The sync of the log inside a checkpoint grows with it (about
-  // 15 ms here for a full log), so a bound this size costs a dropped frame every 2,000 commits
+  // 12 ms here for a full log), so a bound this size costs one long frame every 2,000 commits
   // of a session without scene loads, well under one frame in a thousand.
   static constexpr int kMaxLogFrames = 2048;
 
@@ -73,9 +76,12 @@ class SettingsStore final : public EngineModule {
 
  private:
   explicit SettingsStore(std::filesystem::path file);
+  // Reads the file without changing it, keeps it aside when it is not a readable store, and
+  // opens it for writing.
   void OpenAsOwner();
   bool OpenConnection(std::string& error);
-  bool ReplaceDamaged(const std::string& why, std::string& error);
+  // Keeps a file that a commit found damaged and opens a fresh one holding all the values.
+  bool ReplaceDamaged(std::string why, std::string& error);
 
   std::filesystem::path file_;
   std::filesystem::path movedAside_;

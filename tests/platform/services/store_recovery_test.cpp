@@ -84,8 +84,8 @@ TEST_P(OrphanLog, IsKeptWithItsMainFileAndNamedInAnError) {
   EXPECT_EQ(Exists(kept), GetParam().mainThere);
   EXPECT_EQ(ReadBytes(With(kept, "-wal")), left.wal) << "the kept log changed";
   EXPECT_EQ(ReadBytes(With(kept, "-shm")), left.shm) << "the kept shm changed";
+  EXPECT_EQ(w.log.CountContaining(LogLevel::Error, "is empty beside a log that holds progress"), 1);
   EXPECT_EQ(w.log.CountContaining(LogLevel::Error, With(kept, "-wal").string()), 1);
-  EXPECT_EQ(w.log.CountContaining(LogLevel::Error, "starting with an empty store"), 1);
   EXPECT_FALSE(store->HasKey("Item0"));
   store->Set("Item0", 5);
   EXPECT_EQ(SettingsStore::Open(file)->Get("Item0"), 5);
