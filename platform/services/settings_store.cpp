@@ -155,7 +155,9 @@ void SettingsStore::Set(std::string_view key, std::int32_t value) {
   else
     pending->second = value;
   Engine* engine = Engine::Current();
-  if (!engine || !engine->InFrame()) Commit();
+  if (engine && engine->InFrame()) return;
+  Commit();
+  CheckpointIfFull();
 }
 
 bool SettingsStore::Commit() {
@@ -182,6 +184,10 @@ bool SettingsStore::Commit() {
 
 void SettingsStore::OnFrameEnd() {
   Commit();
+  CheckpointIfFull();
+}
+
+void SettingsStore::CheckpointIfFull() {
   // After the commit, never inside it: a frame whose commit filled the log pays for copying
   // it back, once every kMaxLogFrames pages written.
   if (db_ && db_->LogFrames() >= nextCheckpoint_) Checkpoint();

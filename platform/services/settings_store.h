@@ -19,8 +19,8 @@
 //
 // Commits only append to SQLite's log (the -wal) and never wait for the disk; copying the log
 // back into the main file (a checkpoint) costs syncs, so it happens at open after a kill, at
-// scene loads, when the app pauses or closes, and at the end of a frame whose commit left
-// kMaxLogFrames or more in the log.
+// scene loads, when the app pauses or closes, and after a commit (at the end of its frame)
+// that left kMaxLogFrames or more in the log.
 
 #include <cstdint>
 #include <filesystem>
@@ -82,6 +82,8 @@ class SettingsStore final : public EngineModule {
   bool OpenConnection(std::string& error);
   // Keeps a file that a commit found damaged and opens a fresh one holding all the values.
   bool ReplaceDamaged(std::string why, std::string& error);
+  // Checkpoints when the last commit left kMaxLogFrames or more in the log.
+  void CheckpointIfFull();
 
   std::filesystem::path file_;
   std::filesystem::path movedAside_;

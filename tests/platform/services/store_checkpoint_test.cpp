@@ -84,24 +84,45 @@ TEST_F(StoreCheckpointTest, ThePauseCheckpointCopiesTheLogBack) {
   EXPECT_EQ(vfs.Syncs(), 0);
 }
 
-TEST_F(StoreCheckpointTest, TheLogStaysBoundedInALongSessionWithoutSceneLoads) {
-  AddStore();
-  w.engine().CreateNode("Setter").AddComponent<SetItem0>();
-  const int frames = SettingsStore::kMaxLogFrames * 5 / 2;
-  std::vector<int> syncingFrames;
-  for (int f = 1; f <= frames; ++f) {
+// Where the commits of a long session without scene loads are made.
+struct SessionCase {
+  const char* name;
+  bool inFrames;  // else outside frames, as tools do
+};
+
+void PrintTo(const SessionCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LongSession : public StoreCheckpointTest,
+                    public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(LongSession, KeepsTheLogBoundedCheckpointingAfterTheCommitThatFillsIt) {
+  SettingsStore& store = AddStore();
+  if (GetParam().inFrames) w.engine().CreateNode("Setter").AddComponent<SetItem0>();
+  const int commits = SettingsStore::kMaxLogFrames * 5 / 2;
+  std::vector<int> syncingCommits;
+  for (int c = 1; c <= commits; ++c) {
     const int before = vfs.Syncs();
-    w.Step();
+    if (GetParam().inFrames)
+      w.Step();
+    else
+      store.Set("Item0", c);
     if (vfs.Syncs() == before) continue;
-    syncingFrames.push_back(f);
-    // Copied back after the frame's commit: the main file holds this frame's value.
-    EXPECT_EQ(MainFileAlone(file).at("Item0"), f) << "frame " << f;
+    syncingCommits.push_back(c);
+    // Copied back after the commit: the main file holds this commit's value.
+    EXPECT_EQ(MainFileAlone(file).at("Item0"), c) << "commit " << c;
   }
-  EXPECT_EQ(syncingFrames.size(), 2u) << "one checkpoint each time the log fills";
+  EXPECT_EQ(syncingCommits.size(), 2u) << "one checkpoint each time the log fills";
   const std::uintmax_t bound =
       32 + (SettingsStore::kMaxLogFrames + 16) * static_cast<std::uintmax_t>(4096 + 24);
   EXPECT_LE(std::filesystem::file_size(StoreFiles::With(file, "-wal")), bound);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongSession,
+                         ::testing::Values(SessionCase{"InFrames", true},
+                                           SessionCase{"OutsideFrames", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A power loss that keeps nothing the disk was not told to sync: what is left is the main
 // file and the log as each was last synced. It must be a sound store holding a whole frame,
