@@ -107,6 +107,11 @@ bool SettingsStore::OpenConnection(std::string& error) {
                " is empty beside a log that holds progress, which SQLite would delete: kept " +
                StoreRecovery::Names(kept));
   }
+  // A new file holds none of the values (a damaged one was moved aside): it gets them all,
+  // never only the pending ones.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file_, ec);
+  if (ec || size == 0) pending_ = values_;
   db_ = StoreConnection::Open(file_, error);
   if (!db_) {
     error = "cannot open " + file_.string() + " for writing: " + error;
@@ -127,7 +132,6 @@ bool SettingsStore::ReplaceDamaged(std::string why, std::string& error) {
   Log::Warning("settings store " + file_.string() + " is damaged (" + why + "): kept as " +
                StoreRecovery::Names(kept) +
                ", its progress is written from memory into a fresh file");
-  pending_ = values_;
   return OpenConnection(error);
 }
 
