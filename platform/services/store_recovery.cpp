@@ -45,6 +45,13 @@ std::string Uri(const std::filesystem::path& file, const char* query) {
   return uri.append("?").append(query);
 }
 
+// A store file that is not there yet: a store without a key.
+Reading EmptyStore() {
+  Reading r;
+  r.verdict = Verdict::kReadable;
+  return r;
+}
+
 Reading Failure(sqlite3* db, int rc) {
   Reading r;
   r.verdict = IsDamage(rc) ? Verdict::kDamaged : Verdict::kUnreachable;
@@ -85,11 +92,7 @@ Reading ReadOpen(sqlite3* db) {
     return r;
   }
 
-  if (!HasSettingsTable(db, rc)) {
-    if (rc != SQLITE_OK) return Failure(db, rc);
-    r.verdict = Verdict::kReadable;
-    return r;
-  }
+  if (!HasSettingsTable(db, rc)) return rc == SQLITE_OK ? EmptyStore() : Failure(db, rc);
   sqlite3_stmt* read = nullptr;
   rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &read, nullptr);
   if (rc != SQLITE_OK) return Failure(db, rc);
@@ -160,11 +163,7 @@ std::filesystem::path Companion(const std::filesystem::path& store, const char* 
 }
 
 Reading ReadUntouched(const std::filesystem::path& store) {
-  if (!Exists(store)) {
-    Reading empty;
-    empty.verdict = Verdict::kReadable;
-    return empty;
-  }
+  if (!Exists(store)) return EmptyStore();
   const std::filesystem::path log = Companion(store, "-wal");
   if (SizeOrZero(log) == 0) {
     // Immutable: SQLite takes no lock, opens no -wal or -shm and reads the main file alone,
@@ -185,11 +184,7 @@ Reading ReadUntouched(const std::filesystem::path& store) {
 }
 
 Reading ReadShared(const std::filesystem::path& store) {
-  if (!Exists(store)) {
-    Reading empty;
-    empty.verdict = Verdict::kReadable;
-    return empty;
-  }
+  if (!Exists(store)) return EmptyStore();
   return ReadFile(store.string(), 0);
 }
 
