@@ -61,10 +61,13 @@ class SettingsStore final : public EngineModule {
   // Writes the sets not yet stored in one transaction; true when nothing is left pending.
   bool Commit();
   bool HasPending() const { return !pending_.empty(); }
-  // Copies the log back into the main file; the front end calls it when the app pauses.
+  // Copies the log back into the main file and starts it over, out of any frame's commit: the
+  // store does it at scene loads and when the log fills; the front end calls it when the app
+  // pauses.
   void Checkpoint();
-  // True when this store writes its file (it is the only writer); false when it keeps its
-  // changes in memory only (another game writes the file, or no file can be written).
+  // True when this store is the writer of its file (its commits may still fail, and are then
+  // retried); false when it keeps its changes in memory only (another game writes the file,
+  // or no file can be locked or read).
   bool Persistent() const { return owner_; }
   const std::filesystem::path& File() const { return file_; }
   // Where an unreadable or damaged file was last moved (its -wal and -shm beside it, with
