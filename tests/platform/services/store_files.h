@@ -2,6 +2,7 @@
 // Store files made with SQLite directly, as the store's tests need them: what a killed game
 // leaves, what a reader of the main file alone sees, and the bytes of a file and its companions.
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
