@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "game/construction/ui_manager.h"
 #include "game/flow/progress_keys.h"
@@ -145,5 +148,48 @@ void BM_FrameWithDeliveries(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameWithDeliveries)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+// The tail of a long session: 20,000 frames, each with one delivery, timed one by one. A frame
+// of a phone game has no room for a stall of the disk, so the counters are the 99.9th
+// percentile and the worst frame (goal: both under 0.5 ms), beside the median. The argument is
+// the number of frames between two scene loads (0: none in the whole session); a load's own
+// frame builds a scene and is not among the timed ones, its checkpoint goes with it.
+void BM_FrameTailWithDeliveries(benchmark::State& state) {
+  StoreWorld w;
+  const long loadEvery = state.range(0);
+  std::vector<double> micros;
+  micros.reserve(static_cast<std::size_t>(state.max_iterations));
+  int value = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    w.FrameDoing([&] {
+      ++w.inventory().ressourceItems[0].quantity;
+      w.inventory().UpdateUIText(false);
+      w.store().Set(ProgressKeys::BuildingQuantity(0), ++value);
+    });
+    micros.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count());
+    if (loadEvery > 0 && static_cast<long>(micros.size()) % loadEvery == 0) {
+      state.PauseTiming();
+      w.store().OnSceneUnload();
+      state.ResumeTiming();
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  auto at = [&](double q) {
+    return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))];
+  };
+  state.counters["p50_us"] = at(0.5);
+  state.counters["p99.9_us"] = at(0.999);
+  state.counters["worst_us"] = micros.back();
+  state.counters["over_500us"] =
+      static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 500.0));
+}
+BENCHMARK(BM_FrameTailWithDeliveries)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Iterations(20'000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

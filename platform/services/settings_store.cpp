@@ -1,179 +1,138 @@
 #include "platform/services/settings_store.h"
 
-#include <sqlite3.h>
-
-#include <chrono>
-#include <limits>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/scene/engine.h"
-
-struct SettingsStore::Db {
-  sqlite3* handle = nullptr;
-  sqlite3_stmt* upsert = nullptr;
-};
+#include "platform/services/store_connection.h"
+#include "platform/services/store_lock.h"
+#include "platform/services/store_recovery.h"
 
 namespace {
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
-
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  error = message ? message : sqlite3_errmsg(db);
-  sqlite3_free(message);
-  return false;
-}
-
-bool HasSettingsTable(sqlite3* db) {
-  sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db,
-                         "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
-                         -1, &q, nullptr) != SQLITE_OK)
-    return false;
-  const bool found = sqlite3_step(q) == SQLITE_ROW;
-  sqlite3_finalize(q);
-  return found;
-}
-
-// A free name beside `file` for keeping an unreadable store: never overwrites an earlier one.
-std::filesystem::path AsideName(const std::filesystem::path& file) {
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-  for (int n = 0;; ++n) {
-    std::filesystem::path candidate = file;
-    std::string suffix = ".unreadable-";
-    suffix.append(std::to_string(stamp));
-    if (n > 0) suffix.append("-").append(std::to_string(n));
-    candidate += suffix;
-    std::error_code ec;
-    if (!std::filesystem::exists(candidate, ec)) return candidate;
-  }
-}
-
-// Moves the file and its journal companions aside; returns the new name (empty on failure).
-std::filesystem::path MoveAside(const std::filesystem::path& file) {
-  const std::filesystem::path target = AsideName(file);
-  std::error_code ec;
-  std::filesystem::rename(file, target, ec);
-  if (ec) {
-    Log::Error("cannot move unreadable store " + file.string() + " aside: " + ec.message());
-    return {};
-  }
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-    std::filesystem::path companion = file;
-    companion += suffix;
-    if (!std::filesystem::exists(companion, ec)) continue;
-    std::filesystem::path moved = target;
-    moved += suffix;
-    std::filesystem::rename(companion, moved, ec);
-  }
-  return target;
-}
-
+using StoreRecovery::Reading;
+using Verdict = StoreRecovery::Reading::Verdict;
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
 
 SettingsStore::~SettingsStore() {
   Commit();
-  CloseFile();
+  if (owner_) failures_.Closing(pending_.size());
+  db_.reset();
+  lock_.reset();
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& file) {
   std::unique_ptr<SettingsStore> store(new SettingsStore(file));
-  std::string error;
-  if (store->OpenFile(error)) return store;
-
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) {
-    store->movedAside_ = MoveAside(file);
-    if (!store->movedAside_.empty()) {
-      Log::Warning("settings store " + file.string() + " is unreadable (" + error + "): kept as " +
-                   store->movedAside_.string() + ", starting with an empty store");
-      if (store->OpenFile(error)) return store;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  store->lock_ = std::make_unique<StoreLock>(file);
+  const std::string name = file.string();
+  switch (store->lock_->GetState()) {
+    case StoreLock::State::kHeld:
+      store->OpenAsOwner();
+      break;
+    case StoreLock::State::kInUse: {
+      Reading r = StoreRecovery::ReadShared(file);
+      if (r.verdict == Verdict::kReadable) {
+        store->values_ = std::move(r.values);
+        Log::Warning("settings store " + name +
+                     " is in use by another game: its progress is read, and nothing this game "
+                     "changes is stored");
+      } else {
+        Log::Error("settings store " + name + " is in use by another game and cannot be read (" +
+                   r.error + "): progress is kept in memory only");
+      }
+      break;
+    }
+    case StoreLock::State::kUnavailable: {
+      Reading r = StoreRecovery::ReadUntouched(file);
+      if (std::filesystem::exists(file, ec) && r.verdict == Verdict::kReadable) {
+        store->values_ = std::move(r.values);
+        Log::Error("cannot lock settings store " + name + " (" + store->lock_->Error() +
+                   "): its progress is read, and nothing this game changes is stored");
+      } else {
+        Log::Error("cannot open settings store " + name + " (" + store->lock_->Error() +
+                   "): progress is kept in memory only");
+      }
+      break;
     }
   }
-  Log::Error("cannot open settings store " + file.string() + " (" + error +
-             "): progress is kept in memory only");
   return store;
 }
 
-bool SettingsStore::OpenFile(std::string& error) {
-  CloseFile();
-  values_.clear();
-  auto db = std::make_unique<Db>();
-  std::error_code ec;
-  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-  int rc = sqlite3_open_v2(file_.string().c_str(), &db->handle,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  auto fail = [&](std::string what) {
-    error = std::move(what);
-    values_.clear();
-    if (db->upsert) sqlite3_finalize(db->upsert);
-    sqlite3_close(db->handle);
-    return false;
-  };
-  if (rc != SQLITE_OK) return fail(db->handle ? sqlite3_errmsg(db->handle) : sqlite3_errstr(rc));
-  sqlite3_busy_timeout(db->handle, 100);
-
-  // The integrity check reads every page: a damaged file is found now, not mid-game.
-  sqlite3_stmt* check = nullptr;
-  if (sqlite3_prepare_v2(db->handle, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK)
-    return fail(sqlite3_errmsg(db->handle));
-  std::string verdict;
-  if (sqlite3_step(check) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(check, 0);
-    verdict = text ? reinterpret_cast<const char*>(text) : "";
-  } else {
-    verdict = sqlite3_errmsg(db->handle);
+void SettingsStore::OpenAsOwner() {
+  const std::string name = file_.string();
+  Reading r = StoreRecovery::ReadUntouched(file_);
+  if (r.verdict == Verdict::kUnreachable) {
+    Log::Error("cannot read settings store " + name + " (" + r.error +
+               "): progress is kept in memory only");
+    return;
   }
-  sqlite3_finalize(check);
-  if (verdict != "ok") return fail(verdict);
-
-  // Rows are checked before anything writes to the file, so a rejected file is kept as it was.
-  sqlite3_stmt* read = nullptr;
-  if (HasSettingsTable(db->handle) &&
-      sqlite3_prepare_v2(db->handle, "SELECT key, value FROM settings", -1, &read, nullptr) !=
-          SQLITE_OK)
-    return fail(sqlite3_errmsg(db->handle));
-  rc = SQLITE_DONE;
-  while (read && (rc = sqlite3_step(read)) == SQLITE_ROW) {
-    const unsigned char* key = sqlite3_column_text(read, 0);
-    const sqlite3_int64 value = sqlite3_column_int64(read, 1);
-    if (!key || sqlite3_column_type(read, 1) != SQLITE_INTEGER ||
-        value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max()) {
-      sqlite3_finalize(read);
-      return fail("a row that is not a key with a 32-bit integer value");
+  if (r.verdict == Verdict::kDamaged) {
+    const StoreRecovery::Kept kept = StoreRecovery::KeepAside(file_);
+    if (!kept.error.empty()) {
+      Log::Error(kept.error + "; settings store " + name + " is unreadable (" + r.error +
+                 "): progress is kept in memory only");
+      return;
     }
-    values_[reinterpret_cast<const char*>(key)] = static_cast<std::int32_t>(value);
+    movedAside_ = kept.main;
+    Log::Warning("settings store " + name + " is unreadable (" + r.error + "): kept as " +
+                 StoreRecovery::Names(kept) + ", starting with an empty store");
+  } else {
+    values_ = std::move(r.values);
   }
-  sqlite3_finalize(read);
-  if (rc != SQLITE_DONE) return fail(sqlite3_errmsg(db->handle));
+  owner_ = true;
+  std::string error;
+  if (!OpenConnection(error)) {
+    failures_.Failed(error, Time::GameTime());
+    return;
+  }
+  // The last run did not close the store: its log is copied back now, before any frame.
+  if (r.liveLog) Checkpoint();
+}
 
-  if (!Exec(db->handle, "PRAGMA journal_mode=WAL", error) ||
-      !Exec(db->handle, "PRAGMA synchronous=NORMAL", error) || !Exec(db->handle, kSchema, error))
-    return fail(error);
-
-  if (sqlite3_prepare_v2(db->handle,
-                         "INSERT INTO settings(key, value) VALUES(?1, ?2) "
-                         "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                         -1, &db->upsert, nullptr) != SQLITE_OK)
-    return fail(sqlite3_errmsg(db->handle));
-  db_ = db.release();
+bool SettingsStore::OpenConnection(std::string& error) {
+  // SQLite deletes a -wal that sits beside an empty or missing main file: a main file emptied
+  // on the disk, or a kill in the middle of moving a damaged store aside, leaves one.
+  if (StoreRecovery::IsOrphanLog(file_)) {
+    const StoreRecovery::Kept kept = StoreRecovery::KeepAside(file_);
+    if (!kept.error.empty()) {
+      error = kept.error;
+      return false;
+    }
+    movedAside_ = kept.main;
+    Log::Error("settings store " + file_.string() +
+               " is empty beside a log that holds progress, which SQLite would delete: kept " +
+               StoreRecovery::Names(kept));
+  }
+  // A new file holds none of the values (a damaged one was moved aside): it gets them all,
+  // never only the pending ones.
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file_, ec);
+  if (ec || size == 0) pending_ = values_;
+  db_ = StoreConnection::Open(file_, error);
+  if (!db_) {
+    error = "cannot open " + file_.string() + " for writing: " + error;
+    return false;
+  }
+  nextCheckpoint_ = kMaxLogFrames;
   return true;
 }
 
-void SettingsStore::CloseFile() {
-  if (!db_) return;
-  sqlite3_finalize(db_->upsert);
-  sqlite3_close(db_->handle);
-  delete db_;
-  db_ = nullptr;
+bool SettingsStore::ReplaceDamaged(std::string why, std::string& error) {
+  StoreConnection::CloseUntouched(std::move(db_));
+  const StoreRecovery::Kept kept = StoreRecovery::KeepAside(file_);
+  if (!kept.error.empty()) {
+    error = why + "; " + kept.error;
+    return false;
+  }
+  movedAside_ = kept.main;
+  Log::Warning("settings store " + file_.string() + " is damaged (" + why + "): kept as " +
+               StoreRecovery::Names(kept) +
+               ", its progress is written from memory into a fresh file");
+  return OpenConnection(error);
 }
 
 SettingsStore* SettingsStore::Current() {
@@ -200,36 +159,49 @@ void SettingsStore::Set(std::string_view key, std::int32_t value) {
   else
     pending->second = value;
   Engine* engine = Engine::Current();
-  if (!engine || !engine->InFrame()) Commit();
+  if (engine && engine->InFrame()) return;
+  Commit();
+  CheckpointIfFull();
 }
 
 bool SettingsStore::Commit() {
   if (pending_.empty()) return true;
-  if (!db_) return false;
+  if (!owner_) return false;
   std::string error;
-  if (!Exec(db_->handle, "BEGIN IMMEDIATE", error)) {
-    Log::Error("settings store commit failed, will retry: " + error);
+  StoreConnection::Result result = StoreConnection::Result::kFailed;
+  if (db_ || OpenConnection(error)) {
+    result = db_->Write(pending_, error);
+    if (result == StoreConnection::Result::kDamaged && ReplaceDamaged(error, error))
+      result = db_->Write(pending_, error);
+  }
+  if (result != StoreConnection::Result::kOk) {
+    // A handle that SQLite opened read-only stays so: the next commit opens a new one, which
+    // writes once the file or its folder can be written again.
+    if (result == StoreConnection::Result::kReadOnly) db_.reset();
+    failures_.Failed(error, Time::GameTime());
     return false;
   }
-  for (const auto& [key, value] : pending_) {
-    sqlite3_bind_text(db_->upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(db_->upsert, 2, value);
-    const int rc = sqlite3_step(db_->upsert);
-    sqlite3_reset(db_->upsert);
-    if (rc != SQLITE_DONE) {
-      error = sqlite3_errmsg(db_->handle);
-      std::string ignored;
-      Exec(db_->handle, "ROLLBACK", ignored);
-      Log::Error("settings store commit failed, will retry: " + error);
-      return false;
-    }
-  }
-  if (!Exec(db_->handle, "COMMIT", error)) {
-    std::string ignored;
-    Exec(db_->handle, "ROLLBACK", ignored);
-    Log::Error("settings store commit failed, will retry: " + error);
-    return false;
-  }
+  failures_.Succeeded();
   pending_.clear();
   return true;
+}
+
+void SettingsStore::OnFrameEnd() {
+  Commit();
+  CheckpointIfFull();
+}
+
+void SettingsStore::CheckpointIfFull() {
+  // After the commit, never inside it: a frame whose commit filled the log pays for copying
+  // it back, once every kMaxLogFrames pages written.
+  if (db_ && db_->LogFrames() >= nextCheckpoint_) Checkpoint();
+}
+
+void SettingsStore::Checkpoint() {
+  if (!db_) return;
+  // A failed checkpoint loses nothing: the log keeps every frame, and the next checkpoint
+  // point tries again (a damaged file is found by the next commit).
+  std::string error;
+  db_->Checkpoint(error);
+  nextCheckpoint_ = db_->LogFrames() + kMaxLogFrames;
 }

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "tests/platform/services/obey_file_permissions.h"
+#include "tests/platform/services/store_files.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -78,6 +81,98 @@ TEST_F(SettingsStoreTest, AFailedCommitKeepsTheValuesAndRetries) {
   EXPECT_EQ(SettingsStore::Open(file)->Get("Item4"), 9);
 }
 
+TEST_F(SettingsStoreTest, ReadsComeFromMemory) {
+  auto store = SettingsStore::Open(file);
+  store->Set("Item0", 1);
+  // Another writer changes the file behind the store's back; the store answers what it holds.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.string().c_str(), &other), SQLITE_OK);
+  StoreFiles::Exec(other, "UPDATE settings SET value = 5 WHERE key = 'Item0'");
+  sqlite3_close(other);
+  EXPECT_EQ(store->Get("Item0"), 1);
+}
+
+TEST_F(SettingsStoreTest, TheFileIsInWalMode) {
+  SettingsStore::Open(file)->Set("Item0", 1);
+  const std::string header = ReadBytes(file).substr(0, 20);
+  ASSERT_EQ(header.size(), 20u);
+  EXPECT_EQ(header[18], 2) << "write version: 2 is WAL";
+  EXPECT_EQ(header[19], 2) << "read version: 2 is WAL";
+}
+
+// A data dir that the game may read but not write: the commits of every frame fail.
+struct ReadOnlyCase {
+  const char* name;
+  bool folderReadOnly;  // else only the files are
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ReadOnlyDataDir : public SettingsStoreTest,
+                        public ::testing::WithParamInterface<ReadOnlyCase> {
+ protected:
+  std::filesystem::path dir = w.TempDir() / "data";
+  std::filesystem::path store = dir / SettingsStore::kFileName;
+
+  void SetWritable(bool writable) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+      ::chmod(entry.path().c_str(), writable ? 0644 : 0444);
+    if (GetParam().folderReadOnly) ::chmod(dir.c_str(), writable ? 0755 : 0555);
+  }
+};
+
+TEST_P(ReadOnlyDataDir, AFailingCommitIsLoggedOnceThenOnceAMinuteOfGameTimeWithACount) {
+  SettingsStore::Open(store)->Set("Item0", 1);
+  SetWritable(false);
+  {
+    ObeyFilePermissions obey;
+    auto s = SettingsStore::Open(store);
+    EXPECT_TRUE(s->Persistent());
+    EXPECT_EQ(s->Get("Item0"), 1);
+    // 150 s of game time, one frame a second, a commit after each.
+    for (int i = 0; i < 150; ++i) {
+      w.Step(1.0f);
+      s->Set("Item0", i + 2);
+    }
+    EXPECT_EQ(w.log.CountContaining(LogLevel::Error, "settings store commit failed, will retry"),
+              1);
+    EXPECT_EQ(w.log.CountContaining(LogLevel::Error, "still failing, 60 more failed commits"), 2);
+    EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 3) << "one line a minute, not one a frame";
+    EXPECT_TRUE(s->HasPending());
+    EXPECT_EQ(s->Get("Item0"), 151);
+
+    // Writable again: the next commit stores everything kept.
+    SetWritable(true);
+    w.Step(1.0f);
+    s->Set("Item1", 7);
+    EXPECT_FALSE(s->HasPending());
+    EXPECT_EQ(w.log.CountContaining(LogLevel::Info, "commits again after"), 1);
+  }
+  auto reopened = SettingsStore::Open(store);
+  EXPECT_EQ(reopened->Get("Item0"), 151);
+  EXPECT_EQ(reopened->Get("Item1"), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyDataDir,
+                         ::testing::Values(ReadOnlyCase{"FolderAndFiles", true},
+                                           ReadOnlyCase{"FilesOnly", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, AStoreThatClosesWithValuesItCouldNotStoreSaysHowMany) {
+  const auto dir = w.TempDir() / "data";
+  SettingsStore::Open(dir / SettingsStore::kFileName)->Set("Item0", 1);
+  ::chmod((dir / SettingsStore::kFileName).c_str(), 0444);
+  {
+    ObeyFilePermissions obey;
+    auto s = SettingsStore::Open(dir / SettingsStore::kFileName);
+    s->Set("Item0", 2);
+    s->Set("Item3", 2);
+  }
+  EXPECT_EQ(w.log.CountContaining(LogLevel::Error, "closed with 2 values it could not store"), 1);
+}
+
 struct BadFile {
   const char* name;
   std::string (*make)(const std::filesystem::path& dir);
@@ -113,6 +208,10 @@ std::string WrongValues(const std::filesystem::path& dir) {
                nullptr, nullptr, nullptr);
   sqlite3_close(db);
   return ReadBytes(other);
+}
+
+void PrintTo(const BadFile& f, std::ostream* out) {
+  *out << f.name;
 }
 
 class UnreadableStore : public SettingsStoreTest, public ::testing::WithParamInterface<BadFile> {};

@@ -1,16 +1,18 @@
-// Test helper for the store's crash test: runs engine frames that write to a progress store
-// until it is killed, and reports on standard output the number of each frame whose end (and
-// so its commit) has passed.
+// Test helper for the store's crash and lock tests: runs engine frames that write to a
+// progress store until it is killed, and reports on standard output, as "frame micros", the
+// number of each frame whose end (and so its commit) has passed and how long that frame took.
 //
 //   store_crash_child frames FILE     each frame writes K0..K7 = its frame number
 //   store_crash_child purchases FILE  each frame pays Item0 -= 2 and grants Item1 += 1
 //
 // The sets of one frame are spread over several hooks, so a frame is only whole on disk when
-// the end-of-frame commit keeps them together. Frame numbers continue from what the store
-// holds, so one file can survive many kills.
+// the end-of-frame commit keeps them together. Every eighth frame copies the log back into the
+// main file in the middle of the frame, as a scene load does, so kills land in checkpoints
+// too. Frame numbers continue from what the store holds, so one file can survive many kills.
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,8 +59,19 @@ class Purchaser : public Script {
   bool paying_ = true;
 };
 
-void Report(int frame) {
-  const std::string line = std::to_string(frame) + "\n";
+// Checkpoints the store inside the frame, before its commit, every eighth frame.
+class Checkpointer : public Script {
+ public:
+  void OnAfterFrame() override {
+    if (++frames_ % 8 == 0) Store().Checkpoint();
+  }
+
+ private:
+  int frames_ = 0;
+};
+
+void Report(int frame, long micros) {
+  const std::string line = std::to_string(frame) + " " + std::to_string(micros) + "\n";
   // One write per line: a line in the pipe is a frame that has ended.
   if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) _exit(3);
 }
@@ -76,6 +89,7 @@ int main(int argc, char** argv) {
   engine.AddModule(SettingsStore::Open(argv[2]));
   if (!Store().Persistent()) return 4;
 
+  engine.CreateNode("Checkpointer").AddComponent<Checkpointer>();
   FrameWriter* writer = nullptr;
   int frame = 0;
   if (frames) {
@@ -89,8 +103,11 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 10'000'000; ++i) {
     ++frame;
     if (writer) writer->frame = frame;
+    const auto start = std::chrono::steady_clock::now();
     engine.Frame(1.0f / 60.0f);
-    Report(frame);
+    Report(frame, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count()));
   }
   return 0;
 }

@@ -1,87 +1,29 @@
 // The progress store under SIGKILL: a child process runs engine frames that write to the store
 // and is killed at random moments; after each kill the file must pass SQLite's integrity check
 // and hold exactly the frames that had ended, never part of a frame.
+//
+// The kill moment is counted in the child's own frames, not in wall-clock time from its start:
+// after a random number of reported frames, plus a random part of the last frame's length. So
+// every kill lands among frames on any machine, however slowly the child starts.
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 
+#include "tests/platform/services/store_child.h"
 #include "tests/platform/services/store_crash_layout.h"
 #include "tests/support/test_world.h"
 
 namespace {
 
 constexpr int kKills = 40;
-constexpr int kMaxDelayMs = 40;
-
-// What one run of the child left: the last frame it reported as ended (0: none).
-struct ChildRun {
-  int lastReported = 0;
-  bool killed = false;
-};
-
-// Starts the helper in `mode` on `file`, kills it after `delayMs` and collects its reports.
-ChildRun RunAndKill(const char* mode, const std::filesystem::path& file, int delayMs) {
-  ChildRun run;
-  int fds[2];
-  if (::pipe(fds) != 0) return run;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(fds[1], STDOUT_FILENO);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    const std::string path = file.string();
-    ::execl(STORE_CRASH_CHILD, STORE_CRASH_CHILD, mode, path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ::close(fds[1]);
-  if (pid < 0) {
-    ::close(fds[0]);
-    return run;
-  }
-
-  std::string received;
-  char buffer[4096];
-  // Reads while waiting, so a full pipe never holds the child still at the kill.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) break;
-    pollfd p{fds[0], POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left)) > 0) {
-      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      received.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-    received.append(buffer, static_cast<std::size_t>(n));
-  ::close(fds[0]);
-
-  // Only whole lines count: each was written in one call after its frame ended.
-  const std::size_t end = received.rfind('\n');
-  if (end != std::string::npos) {
-    const std::size_t previous = end == 0 ? std::string::npos : received.rfind('\n', end - 1);
-    const std::size_t begin = previous == std::string::npos ? 0 : previous + 1;
-    run.lastReported = std::stoi(received.substr(begin, end - begin));
-  }
-  return run;
-}
+constexpr int kMaxFramesBeforeKill = 24;
 
 // The store file as SQLite sees it after the kill.
 struct Contents {
@@ -89,16 +31,28 @@ struct Contents {
   std::map<std::string, long long> values;
 };
 
-Contents Inspect(const std::filesystem::path& file) {
+// Reads a copy of the store, so that the next child starts from the files exactly as the kill
+// left them (opening them here would replay and remove the log).
+Contents Inspect(const std::filesystem::path& file, const std::filesystem::path& scratch) {
   Contents c;
-  // A child killed before it created the file leaves nothing: an empty store.
   std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
+  std::filesystem::remove_all(scratch, ec);
+  std::filesystem::create_directories(scratch);
+  const auto copy = scratch / "copy.db";
+  for (const char* suffix : {"", "-wal"}) {
+    std::filesystem::path from = file;
+    from += suffix;
+    std::filesystem::path to = copy;
+    to += suffix;
+    if (std::filesystem::exists(from, ec)) std::filesystem::copy_file(from, to);
+  }
+  // A child killed before it created the file leaves nothing: an empty store.
+  if (!std::filesystem::exists(copy, ec)) {
     c.integrity = "ok";
     return c;
   }
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(copy.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     c.integrity = "cannot open: " + std::string(db ? sqlite3_errmsg(db) : "no handle");
     sqlite3_close(db);
     return c;
@@ -134,19 +88,32 @@ class StoreCrashTest : public ::testing::Test {
   TestWorld w;
   std::filesystem::path file = w.TempDir() / "settings.db";
   std::mt19937 random{20261223};
-  int Delay() { return std::uniform_int_distribution<int>(0, kMaxDelayMs)(random); }
+
+  // Runs the helper in `mode` until it has reported a random number of frames, then kills it
+  // a random part of a frame later. The last frame it reported (0: none) comes back.
+  int RunAndKill(const char* mode, int kill) {
+    StoreChild child(mode, file);
+    const int frames = std::uniform_int_distribution<int>(1, kMaxFramesBeforeKill)(random);
+    EXPECT_TRUE(child.WaitForReports(frames)) << "kill " << kill << ": the helper ended after "
+                                              << child.Reports() << " of " << frames << " frames";
+    const double part = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    std::this_thread::sleep_for(std::chrono::microseconds(
+        static_cast<long>(part * static_cast<double>(child.LastFrameMicros()))));
+    EXPECT_TRUE(child.Kill()) << "kill " << kill << ": the helper did not run until killed";
+    return child.LastFrame();
+  }
 };
 
 TEST_F(StoreCrashTest, AKillLeavesExactlyTheFramesThatEnded) {
   int stored = 0;  // frame number the store held before the run
   for (int i = 0; i < kKills; ++i) {
-    const ChildRun run = RunAndKill("frames", file, Delay());
-    ASSERT_TRUE(run.killed) << "kill " << i << ": the helper did not run until killed";
-    const Contents c = Inspect(file);
+    const int lastReported = RunAndKill("frames", i);
+    if (HasFailure()) return;
+    const Contents c = Inspect(file, w.TempDir() / "inspect");
     ASSERT_EQ(c.integrity, "ok") << "kill " << i;
     // Ended frames are at least the last reported one (or what was stored before); the frame
     // the kill hit may have committed before it could report.
-    const int ended = std::max(stored, run.lastReported);
+    const int ended = std::max(stored, lastReported);
     const long long frame = ValueOr(c, StoreCrash::FrameKey(0), 0);
     EXPECT_TRUE(frame == ended || frame == ended + 1)
         << "kill " << i << ": store at frame " << frame << ", last ended " << ended;
@@ -160,26 +127,26 @@ TEST_F(StoreCrashTest, AKillLeavesExactlyTheFramesThatEnded) {
     }
     stored = static_cast<int>(frame);
   }
-  EXPECT_GT(stored, 0) << "no frame ever ended: the kills prove nothing";
+  EXPECT_GE(stored, kKills) << "fewer frames ended than kills: the kills prove little";
 }
 
 TEST_F(StoreCrashTest, AKillNeverSplitsAPurchase) {
   int stored = 0;  // purchases the store held before the run
   for (int i = 0; i < kKills; ++i) {
-    const ChildRun run = RunAndKill("purchases", file, Delay());
-    ASSERT_TRUE(run.killed) << "kill " << i << ": the helper did not run until killed";
-    const Contents c = Inspect(file);
+    const int lastReported = RunAndKill("purchases", i);
+    if (HasFailure()) return;
+    const Contents c = Inspect(file, w.TempDir() / "inspect");
     ASSERT_EQ(c.integrity, "ok") << "kill " << i;
     const long long paid = ValueOr(c, StoreCrash::kPaidKey, StoreCrash::kPurchaseTotal);
     const long long granted = ValueOr(c, StoreCrash::kGrantedKey, 0);
     EXPECT_EQ(paid + StoreCrash::kPrice * granted, StoreCrash::kPurchaseTotal)
         << "kill " << i << ": " << paid << " left, " << granted << " granted";
-    const int ended = std::max(stored, run.lastReported);
+    const int ended = std::max(stored, lastReported);
     EXPECT_TRUE(granted == ended || granted == ended + 1)
         << "kill " << i << ": " << granted << " granted, last ended frame " << ended;
     stored = static_cast<int>(granted);
   }
-  EXPECT_GT(stored, 0) << "no purchase ever ended: the kills prove nothing";
+  EXPECT_GE(stored, kKills) << "fewer purchases ended than kills: the kills prove little";
 }
 
 }  // namespace

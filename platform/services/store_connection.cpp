@@ -1,0 +1,105 @@
+#include "platform/services/store_connection.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)";
+
+bool IsDamage(int rc) {
+  return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+int Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<StoreConnection> StoreConnection::Open(const std::filesystem::path& file,
+                                                       std::string& error) {
+  std::unique_ptr<StoreConnection> c(new StoreConnection());
+  int rc = sqlite3_open_v2(file.string().c_str(), &c->db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(c->db_, 1);
+    sqlite3_busy_timeout(c->db_, 100);
+    rc = Exec(c->db_, "PRAGMA journal_mode=WAL");
+  }
+  // Automatic checkpoints off first: they work through the same hook, which is then ours.
+  if (rc == SQLITE_OK) rc = Exec(c->db_, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0");
+  if (rc == SQLITE_OK) rc = Exec(c->db_, kSchema);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v2(c->db_,
+                            "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                            -1, &c->upsert_, nullptr);
+  if (rc != SQLITE_OK) {
+    error = c->db_ ? sqlite3_errmsg(c->db_) : sqlite3_errstr(rc);
+    return nullptr;
+  }
+  sqlite3_wal_hook(c->db_, &StoreConnection::OnLogWritten, c.get());
+  return c;
+}
+
+StoreConnection::~StoreConnection() {
+  sqlite3_finalize(upsert_);
+  sqlite3_close(db_);
+}
+
+void StoreConnection::CloseUntouched(std::unique_ptr<StoreConnection> connection) {
+  if (connection && connection->db_)
+    sqlite3_db_config(connection->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+int StoreConnection::OnLogWritten(void* self, sqlite3*, const char*, int frames) {
+  static_cast<StoreConnection*>(self)->logFrames_ = frames;
+  return SQLITE_OK;
+}
+
+StoreConnection::Result StoreConnection::Fail(int rc, std::string& error) const {
+  error = sqlite3_errmsg(db_);
+  if (IsDamage(rc)) return Result::kDamaged;
+  return (rc & 0xff) == SQLITE_READONLY ? Result::kReadOnly : Result::kFailed;
+}
+
+StoreConnection::Result StoreConnection::Write(const StoreValues& batch, std::string& error) {
+  int rc = Exec(db_, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return Fail(rc, error);
+  for (const auto& [key, value] : batch) {
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, value);
+    rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    if (rc != SQLITE_DONE) break;
+    rc = SQLITE_OK;
+  }
+  if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+  if (rc == SQLITE_OK) return Result::kOk;
+  const Result result = Fail(rc, error);
+  if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+  return result;
+}
+
+StoreConnection::Result StoreConnection::Checkpoint(std::string& error) {
+  int inLog = 0;
+  int copied = 0;
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied);
+  if (rc != SQLITE_OK) return Fail(rc, error);
+  logFrames_ = inLog;
+  if (inLog <= 0 || copied != inLog) return Result::kOk;
+
+  // Rewrites the header page as it is (its user version, unchanged): the smallest write
+  // there is, and it starts the -wal over.
+  sqlite3_stmt* q = nullptr;
+  rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &q, nullptr);
+  int version = 0;
+  if (rc == SQLITE_OK && (rc = sqlite3_step(q)) == SQLITE_ROW) {
+    version = sqlite3_column_int(q, 0);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(q);
+  if (rc == SQLITE_OK) rc = Exec(db_, ("PRAGMA user_version=" + std::to_string(version)).c_str());
+  return rc == SQLITE_OK ? Result::kOk : Fail(rc, error);
+}

@@ -1,0 +1,162 @@
+// Where the store makes the disk wait: a commit only appends to SQLite's log and never syncs;
+// copying the log back into the main file (two syncs, milliseconds on a phone) happens at scene
+// loads, pauses and close, and at the end of a frame that filled the log, after its commit.
+
+#include <gtest/gtest.h>
+
+#include "platform/scene/scene_builder.h"
+#include "platform/services/settings_store.h"
+#include "tests/platform/services/store_files.h"
+#include "tests/platform/services/sync_tracking_vfs.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using StoreFiles::MainFileAlone;
+
+class SetItem0 : public Script {
+ public:
+  int value = 0;
+  void OnFrame() override { SettingsStore::Current()->Set("Item0", ++value); }
+};
+
+// Sets "Item0" in the frame's hook and "Item1" after it to the frame's number.
+class FrameWriter : public Script {
+ public:
+  int frame = 0;
+  void OnFrame() override { SettingsStore::Current()->Set("Item0", ++frame); }
+  void OnAfterFrame() override { SettingsStore::Current()->Set("Item1", frame); }
+};
+
+class StoreCheckpointTest : public ::testing::Test {
+ protected:
+  SyncTrackingVfs vfs;  // outlives the world and the stores in it
+  TestWorld w;
+  std::filesystem::path file = w.TempDir() / "settings.db";
+
+  SettingsStore& AddStore() {
+    SettingsStore& store = w.engine().AddModule(SettingsStore::Open(file));
+    // The first commit into a new log syncs its header, once for the log's life.
+    store.Set("Warm", 1);
+    vfs.Reset();
+    return store;
+  }
+};
+
+TEST_F(StoreCheckpointTest, ACommitOnlyAppendsToTheLogAndNeverSyncs) {
+  SettingsStore& store = AddStore();
+  // More commits than SQLite's own automatic checkpoint waits for (1000 pages).
+  for (int i = 1; i <= 1500; ++i) store.Set("Item0", i);
+  EXPECT_EQ(vfs.Syncs(), 0);
+  EXPECT_EQ(MainFileAlone(file).count("Item0"), 0u) << "the log was copied back";
+  EXPECT_EQ(SettingsStore::Open(file)->Get("Item0"), 1500);
+}
+
+TEST_F(StoreCheckpointTest, ASceneLoadCopiesTheLogBackAndTheNextCommitDoesNotSync) {
+  SettingsStore& store = AddStore();
+  w.engine().SetBuildList({SceneSource{"Game", "", [](SceneBuilder&) {}}});
+  SetItem0* setter = &w.engine().CreateNode("Setter").AddComponent<SetItem0>();
+  w.Steps(10);
+  ASSERT_EQ(MainFileAlone(file).count("Item0"), 0u);
+
+  w.engine().LoadScene(0);
+  EXPECT_EQ(MainFileAlone(file).at("Item0"), 10);
+  EXPECT_GT(vfs.Syncs(), 0) << "a checkpoint syncs the log and the main file";
+
+  // The log started over inside the checkpoint, with the sync that takes: the frames after
+  // it only append.
+  vfs.Reset();
+  setter = &w.engine().CreateNode("Setter").AddComponent<SetItem0>();
+  setter->value = 10;
+  w.Steps(5);
+  EXPECT_EQ(vfs.Syncs(), 0);
+  EXPECT_EQ(store.Get("Item0"), 15);
+  EXPECT_FALSE(store.HasPending());
+}
+
+TEST_F(StoreCheckpointTest, ThePauseCheckpointCopiesTheLogBack) {
+  SettingsStore& store = AddStore();
+  store.Set("Item0", 3);
+  store.Checkpoint();
+  EXPECT_EQ(MainFileAlone(file).at("Item0"), 3);
+  vfs.Reset();
+  store.Set("Item0", 4);
+  EXPECT_EQ(vfs.Syncs(), 0);
+}
+
+// Where the commits of a long session without scene loads are made.
+struct SessionCase {
+  const char* name;
+  bool inFrames;  // else outside frames, as tools do
+};
+
+void PrintTo(const SessionCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LongSession : public StoreCheckpointTest,
+                    public ::testing::WithParamInterface<SessionCase> {};
+
+TEST_P(LongSession, KeepsTheLogBoundedCheckpointingAfterTheCommitThatFillsIt) {
+  SettingsStore& store = AddStore();
+  if (GetParam().inFrames) w.engine().CreateNode("Setter").AddComponent<SetItem0>();
+  const int commits = SettingsStore::kMaxLogFrames * 5 / 2;
+  std::vector<int> syncingCommits;
+  for (int c = 1; c <= commits; ++c) {
+    const int before = vfs.Syncs();
+    if (GetParam().inFrames)
+      w.Step();
+    else
+      store.Set("Item0", c);
+    if (vfs.Syncs() == before) continue;
+    syncingCommits.push_back(c);
+    // Copied back after the commit: the main file holds this commit's value.
+    EXPECT_EQ(MainFileAlone(file).at("Item0"), c) << "commit " << c;
+  }
+  EXPECT_EQ(syncingCommits.size(), 2u) << "one checkpoint each time the log fills";
+  const std::uintmax_t bound =
+      32 + (SettingsStore::kMaxLogFrames + 16) * static_cast<std::uintmax_t>(4096 + 24);
+  EXPECT_LE(std::filesystem::file_size(StoreFiles::With(file, "-wal")), bound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LongSession,
+                         ::testing::Values(SessionCase{"InFrames", true},
+                                           SessionCase{"OutsideFrames", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A power loss that keeps nothing the disk was not told to sync: what is left is the main
+// file and the log as each was last synced. It must be a sound store holding a whole frame,
+// no earlier than the last checkpoint.
+TEST_F(StoreCheckpointTest, APowerLossKeepsASoundFileWithAWholeFrameSinceTheLastCheckpoint) {
+  SettingsStore& store = AddStore();
+  w.engine().CreateNode("Writer").AddComponent<FrameWriter>();
+  const auto left = w.TempDir() / "after-power-loss";
+  int checkpointed = 0;
+  for (int f = 1; f <= 120; ++f) {
+    w.Step();
+    if (f % 25 == 0) {
+      store.Checkpoint();
+      checkpointed = f;
+    }
+    StoreFiles::Write(left / "settings.db",
+                      {vfs.SyncedBytes(file), vfs.SyncedBytes(StoreFiles::With(file, "-wal")), ""});
+    ASSERT_EQ(StoreFiles::IntegrityOf(left / "settings.db", left / "check"), "ok") << "frame " << f;
+    const StoreFiles::Rows rows = StoreFiles::ReadAll(left / "settings.db", left / "check");
+    const int frame = rows.count("Item0") ? rows.at("Item0") : 0;
+    EXPECT_EQ(rows.count("Item1") ? rows.at("Item1") : 0, frame) << "frame " << f << " split";
+    EXPECT_GE(frame, checkpointed) << "frame " << f;
+    EXPECT_LE(frame, f) << "frame " << f;
+  }
+  EXPECT_GT(checkpointed, 0);
+}
+
+TEST_F(StoreCheckpointTest, ClosingTheStoreLeavesOneWholeFile) {
+  {
+    auto store = SettingsStore::Open(file);
+    store->Set("Item0", 6);
+  }
+  EXPECT_FALSE(StoreFiles::Exists(StoreFiles::With(file, "-wal")));
+  EXPECT_EQ(MainFileAlone(file).at("Item0"), 6);
+}
+
+}  // namespace
