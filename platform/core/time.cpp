@@ -35,8 +35,11 @@ long FrameCount() {
 }
 
 namespace detail {
+float frameTime = 0.0f;
+
 void Reset() {
   C() = Clock{};
+  frameTime = 0.0f;
 }
 void SetGameTime(double t) {
   C().gameTime = t;
@@ -49,6 +52,9 @@ void SetFixedStep(float step) {
 }
 void SetFrameCount(long n) {
   C().frameCount = n;
+}
+void SetFrameTime(float dt) {
+  frameTime = dt;
 }
 }  // namespace detail
 }  // namespace Time

@@ -52,6 +52,7 @@ void Engine::Frame(float dt) {
   ++frameCount_;
   Time::detail::SetGameTime(gameTime_);
   Time::detail::SetDeltaTime(dt);
+  Time::detail::SetFrameTime(dt);
   Time::detail::SetFrameCount(frameCount_);
 
   StartPoint();
