@@ -11,7 +11,9 @@
 #include "bench/library/alloc_counter.h"
 #include "library/quento.h"
 #include "library/task_host.h"
+#include "platform/core/coroutine.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/scene/engine.h"
 
 namespace {
@@ -152,6 +154,61 @@ void BM_PositionTweensOverPlainLoop(benchmark::State& state) {
       std::chrono::duration<double>(tweens).count() / std::chrono::duration<double>(plain).count();
 }
 
+// The floor the scheduler is measured against: one bare coroutine per node, resumed once per
+// frame by a plain loop over their handles, doing the same lerp and write as the tween.
+struct BareRoutine {
+  struct promise_type {
+    BareRoutine get_return_object() {
+      return BareRoutine{coro::coroutine_handle<promise_type>::from_promise(*this)};
+    }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() {}
+  };
+  coro::coroutine_handle<promise_type> handle;
+};
+
+BareRoutine LerpRoutine(SceneNode* node, Vec3 start, Vec3 end) {
+  float t = 0.0f;
+  while (true) {
+    t = std::min(t + Time::DeltaTime() / kLongDuration, 1.0f);
+    node->SetPosition(Vec3::Lerp(start, end, t));
+    co_await coro::suspend_always{};
+  }
+}
+
+// Bare coroutines and the plain loop in the same run, as BM_PositionTweensOverPlainLoop does.
+void BM_BareCoroutinesOverPlainLoop(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world(n);
+  PlainLerps lerps(world.nodes);
+  std::vector<coro::coroutine_handle<BareRoutine::promise_type>> routines;
+  for (SceneNode* node : world.nodes)
+    routines.push_back(
+        LerpRoutine(node, node->Position(), node->Position() + Vec3(0, 10, 0)).handle);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration bare{}, plain{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (auto h : routines) h.resume();
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    lerps.Step();
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    bare += t1 - t0;
+    plain += t2 - t1;
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  for (auto h : routines) h.destroy();
+  const double perFrame = static_cast<double>(state.iterations()) * n;
+  state.counters["bare_ns"] = std::chrono::duration<double, std::nano>(bare).count() / perFrame;
+  state.counters["plain_ns"] = std::chrono::duration<double, std::nano>(plain).count() / perFrame;
+  state.counters["ratio"] =
+      std::chrono::duration<double>(bare).count() / std::chrono::duration<double>(plain).count();
+}
+
 void BM_BounceTweens(benchmark::State& state) {
   RunTweens(state, [](SceneNode* node) {
     Quento::Bounce(node, Vec3(2, 2, 2), kLongDuration, kLongDuration);
@@ -187,6 +244,12 @@ void BM_FacadeCall(benchmark::State& state) {
 BENCHMARK(BM_PositionTweens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLerpLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PositionTweensOverPlainLoop)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCoroutinesOverPlainLoop)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
