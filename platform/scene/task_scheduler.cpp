@@ -185,7 +185,11 @@ bool TaskScheduler::Queued(std::uint32_t index, std::uint32_t serial) const {
 // steps begin join the run of this moment, behind those begun earlier in this frame.
 void TaskScheduler::ResumeRun(const std::vector<Ready>& waits, double now) {
   OpenRun(now);
-  open_.waits.reserve(open_.waits.size() + waits.size());
+  // Room for every wait to come back, grown by doubling so that a rising number of tasks costs
+  // no allocation per frame.
+  std::vector<Ready>& next = open_.waits;
+  if (next.capacity() < next.size() + waits.size())
+    next.reserve(std::max(next.size() + waits.size(), 2 * next.capacity()));
   for (const Ready r : waits) {
     // The entry of a task that has ended stays queued; its slot is free or reused under another
     // serial. A queued task is never inside its step, so it cannot be marked stopped.
