@@ -124,9 +124,36 @@ void BM_PlainLerpLoop(benchmark::State& state) {
       static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
-// Both sides in the same run, frame by frame, on the same nodes: each iteration times one
-// frame of n Position tweens, then one pass of a plain loop that lerps the same positions into
-// the same nodes. Reports the ratio of the two totals, which machine noise hits on both sides.
+// Both sides in the same run, frame by frame, on the same nodes: each iteration times one frame
+// of `side` (named `sideName` in the counters), then one pass of the plain loop that lerps the
+// same positions into the same nodes. Reports the ratio of the two totals, which machine noise
+// hits on both sides.
+template <class Side>
+void TimeAgainstPlainLoop(benchmark::State& state, PlainLerps& lerps, const char* sideName,
+                          Side side) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration sideTime{}, plainTime{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    side();
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    lerps.Step();
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    sideTime += t1 - t0;
+    plainTime += t2 - t1;
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  const double perNode = static_cast<double>(state.iterations()) * state.range(0);
+  state.counters[sideName] = std::chrono::duration<double, std::nano>(sideTime).count() / perNode;
+  state.counters["plain_ns"] =
+      std::chrono::duration<double, std::nano>(plainTime).count() / perNode;
+  state.counters["ratio"] = std::chrono::duration<double>(sideTime).count() /
+                            std::chrono::duration<double>(plainTime).count();
+}
+
+// n Position tweens, one frame of the engine at a time.
 void BM_PositionTweensOverPlainLoop(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   World world(n);
@@ -134,28 +161,12 @@ void BM_PositionTweensOverPlainLoop(benchmark::State& state) {
   for (SceneNode* node : world.nodes)
     Quento::Position(node, node->Position() + Vec3(0, 10, 0), kLongDuration);
   for (int i = 0; i < 4; ++i) world.engine->Frame(kFrame);
-  using Clock = std::chrono::steady_clock;
-  Clock::duration tweens{}, plain{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    world.engine->Frame(kFrame);
-    const auto t1 = Clock::now();
-    lerps.Step();
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    tweens += t1 - t0;
-    plain += t2 - t1;
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
-  }
-  const double perFrame = static_cast<double>(state.iterations()) * n;
-  state.counters["tween_ns"] = std::chrono::duration<double, std::nano>(tweens).count() / perFrame;
-  state.counters["plain_ns"] = std::chrono::duration<double, std::nano>(plain).count() / perFrame;
-  state.counters["ratio"] =
-      std::chrono::duration<double>(tweens).count() / std::chrono::duration<double>(plain).count();
+  TimeAgainstPlainLoop(state, lerps, "tween_ns", [&] { world.engine->Frame(kFrame); });
 }
 
 // The floor the scheduler is measured against: one bare coroutine per node, resumed once per
-// frame by a plain loop over their handles, doing the same lerp and write as the tween.
+// frame by a plain loop over their handles, doing the same lerp and write as the tween (with a
+// raw node pointer and no scheduler).
 struct BareRoutine {
   struct promise_type {
     BareRoutine get_return_object() {
@@ -172,13 +183,12 @@ struct BareRoutine {
 BareRoutine LerpRoutine(SceneNode* node, Vec3 start, Vec3 end) {
   float t = 0.0f;
   while (true) {
-    t = std::min(t + Time::DeltaTime() / kLongDuration, 1.0f);
+    t = std::min(t + Time::FrameTime() / kLongDuration, 1.0f);
     node->SetPosition(Vec3::Lerp(start, end, t));
     co_await coro::suspend_always{};
   }
 }
 
-// Bare coroutines and the plain loop in the same run, as BM_PositionTweensOverPlainLoop does.
 void BM_BareCoroutinesOverPlainLoop(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   World world(n);
@@ -187,26 +197,10 @@ void BM_BareCoroutinesOverPlainLoop(benchmark::State& state) {
   for (SceneNode* node : world.nodes)
     routines.push_back(
         LerpRoutine(node, node->Position(), node->Position() + Vec3(0, 10, 0)).handle);
-  using Clock = std::chrono::steady_clock;
-  Clock::duration bare{}, plain{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
+  TimeAgainstPlainLoop(state, lerps, "bare_ns", [&] {
     for (auto h : routines) h.resume();
-    benchmark::ClobberMemory();
-    const auto t1 = Clock::now();
-    lerps.Step();
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    bare += t1 - t0;
-    plain += t2 - t1;
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
-  }
+  });
   for (auto h : routines) h.destroy();
-  const double perFrame = static_cast<double>(state.iterations()) * n;
-  state.counters["bare_ns"] = std::chrono::duration<double, std::nano>(bare).count() / perFrame;
-  state.counters["plain_ns"] = std::chrono::duration<double, std::nano>(plain).count() / perFrame;
-  state.counters["ratio"] =
-      std::chrono::duration<double>(bare).count() / std::chrono::duration<double>(plain).count();
 }
 
 void BM_BounceTweens(benchmark::State& state) {
