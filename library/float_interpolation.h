@@ -24,9 +24,8 @@ class Interpolation final : public detail::TweenOperation<Interpolation> {
 
  private:
   friend class detail::TweenTask<Interpolation>;
-  float Interpolate(float t) const { return Mathf::Lerp(startValue, endValue, t); }
-  bool WriteStep(float v) {
-    if (callback) callback(v);
+  bool WriteStep(float t) {
+    if (callback) callback(Mathf::Lerp(startValue, endValue, t));
     return true;
   }
   bool WriteEnd() { return true; }

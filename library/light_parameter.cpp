@@ -97,7 +97,7 @@ void LightParameter::OnFirstFrame() {
 void LightParameter::OnFrame() {
   Light* light = lightComponent.Get();
   if (!light) return;
-  const float dt = Time::DeltaTime();
+  const float dt = Time::FrameTime();
   if (modifyColor)
     StepChannel(light->color, colorA, colorB, countTimeColor, timeColor, dt,
                 &LightParameter::SetColor);

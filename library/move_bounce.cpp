@@ -32,7 +32,7 @@ class BounceTask final : public SteppedTask {
           return Write(Vec3::Lerp(op_.startValue, op_.value1, t_));
         }
         // value1 exactly, then at once the first step of phase 2 with the same frame time.
-        if (Write(op_.value1).kind == TaskWait::Kind::Done) return TaskWait::Finish();
+        if (Write(op_.value1).IsDone()) return TaskWait::Finish();
         t_ = 0.0f;
         stage_ = Stage::Phase2;
         [[fallthrough]];
@@ -41,7 +41,7 @@ class BounceTask final : public SteppedTask {
           t_ = detail::Advance(t_, op_.duration2);
           return Write(Vec3::Lerp(op_.value1, op_.value2, t_));
         }
-        if (Write(op_.value2).kind != TaskWait::Kind::Done && op_.OnComplete) op_.OnComplete();
+        if (!Write(op_.value2).IsDone() && op_.OnComplete) op_.OnComplete();
         return TaskWait::Finish();
     }
     return TaskWait::Finish();

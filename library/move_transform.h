@@ -33,9 +33,9 @@ class Position final
   friend class detail::TweenTask<Position>;
   static constexpr bool kTestsTargetAtStart = true;
   bool Alive() const { return !target.IsEmpty(); }
-  bool WriteStep(Vec3 v) {
+  bool WriteStep(float t) {
     // A node gone half-way is no longer written, but the task counts on to the end.
-    if (SceneNode* node = target.Get()) node->SetPosition(v);
+    if (SceneNode* node = target.Get()) node->SetPosition(Interpolate(t));
     return true;
   }
 };

@@ -271,6 +271,11 @@ TaskHandle Quento::BounceFrom0(SceneNode* target, Vec3 value1, Vec3 value2, floa
 
 // The one-multiplier forms end at the scale now: the scale now times 1, exactly.
 TaskHandle Quento::BounceMultiply(SceneNode* target, float multiplier1, float duration1,
+                                  float duration2) {
+  return BounceMultiply(target, multiplier1, duration1, duration2, 0.0f, Callback());
+}
+
+TaskHandle Quento::BounceMultiply(SceneNode* target, float multiplier1, float duration1,
                                   float duration2, float delay, Callback onComplete) {
   return StartBounceMultiply(target, "BounceMultiply", multiplier1, 1.0f, duration1, duration2,
                              delay, std::move(onComplete), false);
@@ -281,6 +286,11 @@ TaskHandle Quento::BounceMultiply(SceneNode* target, float multiplier1, float mu
                                   Callback onComplete) {
   return StartBounceMultiply(target, "BounceMultiply", multiplier1, multiplier2, duration1,
                              duration2, delay, std::move(onComplete), false);
+}
+
+TaskHandle Quento::BounceMultiplyFrom0(SceneNode* target, float multiplier1, float duration1,
+                                       float duration2) {
+  return BounceMultiplyFrom0(target, multiplier1, duration1, duration2, 0.0f, Callback());
 }
 
 TaskHandle Quento::BounceMultiplyFrom0(SceneNode* target, float multiplier1, float duration1,
@@ -331,6 +341,10 @@ TaskHandle Quento::PositionAddUI(SceneNode* target, Vec3 endValue, float duratio
   return Start<UI::PositionUI>(ComponentOf<UiRect>(target, "PositionAddUI", kNotUi),
                                Vec2(endValue.x, endValue.y), duration, delay, std::move(onComplete),
                                true);
+}
+
+TaskHandle Quento::EulerUI(SceneNode* target, float endValue, float duration) {
+  return EulerUI(target, endValue, duration, 0.0f, Callback());
 }
 
 TaskHandle Quento::EulerUI(SceneNode* target, float endValue, float duration, float delay,

@@ -76,14 +76,22 @@ class Quento {
                                 float delay = 0, Callback onComplete = {});
   static TaskHandle BounceFrom0(SceneNode* target, Vec3 value1, Vec3 value2, float duration1,
                                 float duration2, float delay = 0, Callback onComplete = {});
+  // Multiply bounces: to the scale now times multiplier1, then to the scale now times multiplier2
+  // (one-multiplier forms: back to the scale now). All their values are numbers, so a call reads
+  // as the form with more values when it can: (m1, m2, d1, d2) is the two-multiplier form, and a
+  // one-multiplier form with a delay names its onComplete too (nullptr for none).
   static TaskHandle BounceMultiply(SceneNode* target, float multiplier1, float duration1,
-                                   float duration2, float delay = 0, Callback onComplete = {});
+                                   float duration2);
+  static TaskHandle BounceMultiply(SceneNode* target, float multiplier1, float duration1,
+                                   float duration2, float delay, Callback onComplete);
   static TaskHandle BounceMultiply(SceneNode* target, float multiplier1, float multiplier2,
                                    float duration1, float duration2, float delay = 0,
                                    Callback onComplete = {});
-  // From (0, 0, 0); leaves the active flag alone.
+  // From (0, 0, 0); leaves the active flag alone. Read as BounceMultiply is.
   static TaskHandle BounceMultiplyFrom0(SceneNode* target, float multiplier1, float duration1,
-                                        float duration2, float delay = 0, Callback onComplete = {});
+                                        float duration2);
+  static TaskHandle BounceMultiplyFrom0(SceneNode* target, float multiplier1, float duration1,
+                                        float duration2, float delay, Callback onComplete);
   static TaskHandle BounceMultiplyFrom0(SceneNode* target, float multiplier1, float multiplier2,
                                         float duration1, float duration2, float delay = 0,
                                         Callback onComplete = {});
@@ -104,10 +112,12 @@ class Quento {
   // Adds (x, y) of endValue; its z is dropped.
   static TaskHandle PositionAddUI(SceneNode* target, Vec3 endValue, float duration, float delay = 0,
                                   Callback onComplete = {});
-  // Angle about Z in degrees of a node with a UiRect. The explicit-start form needs its delay
-  // written out: with three floats the call reads as (endValue, duration, delay).
-  static TaskHandle EulerUI(SceneNode* target, float endValue, float duration, float delay = 0,
-                            Callback onComplete = {});
+  // Angle about Z in degrees of a node with a UiRect. Read as BounceMultiply is: three numbers
+  // are (startValue, endValue, duration); the form without a start names its onComplete when it
+  // has a delay.
+  static TaskHandle EulerUI(SceneNode* target, float endValue, float duration);
+  static TaskHandle EulerUI(SceneNode* target, float endValue, float duration, float delay,
+                            Callback onComplete);
   static TaskHandle EulerUI(SceneNode* target, float startValue, float endValue, float duration,
                             float delay = 0, Callback onComplete = {});
   static TaskHandle EulerAddUI(SceneNode* target, float endValue, float duration, float delay = 0,

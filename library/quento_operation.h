@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/scene/frame_task.h"
 
@@ -14,20 +15,36 @@ using Callback = std::function<void()>;
 // A callback receiving the interpolated value of Float::Interpolation.
 using FloatCallback = std::function<void(float)>;
 
-// An on-complete callback as an operation keeps it: one shared pointer, empty when none, so
-// that a running tween carries 16 bytes for it instead of a whole std::function, and copies of
-// an operation share the caller's callback.
+// An on-complete callback as an operation keeps it: one pointer to a shared, counted copy,
+// empty when none, so that a running tween carries 8 bytes for it instead of a whole
+// std::function, and copies of an operation share the caller's callback. Counted without
+// atomics: tweens live on the main thread.
 class StoredCallback {
  public:
   StoredCallback() = default;
   StoredCallback(Callback fn)  // NOLINT(google-explicit-constructor): stores any callback
-      : fn_(fn ? std::make_shared<const Callback>(std::move(fn)) : nullptr) {}
+      : shared_(fn ? new Shared{1, std::move(fn)} : nullptr) {}
+  StoredCallback(const StoredCallback& o) : shared_(o.shared_) {
+    if (shared_) ++shared_->refs;
+  }
+  StoredCallback(StoredCallback&& o) noexcept : shared_(std::exchange(o.shared_, nullptr)) {}
+  StoredCallback& operator=(StoredCallback o) noexcept {
+    std::swap(shared_, o.shared_);
+    return *this;
+  }
+  ~StoredCallback() {
+    if (shared_ && --shared_->refs == 0) delete shared_;
+  }
 
-  explicit operator bool() const { return fn_ != nullptr; }
-  void operator()() const { (*fn_)(); }
+  explicit operator bool() const { return shared_ != nullptr; }
+  void operator()() const { shared_->fn(); }
 
  private:
-  std::shared_ptr<const Callback> fn_;
+  struct Shared {
+    long refs;
+    Callback fn;
+  };
+  Shared* shared_ = nullptr;
 };
 
 // One tween: Execute() returns a new task that performs it when run. Each call gives an

@@ -1,8 +1,8 @@
 #pragma once
 // The stepping loop shared by the value tweens. Op is an operation class that grants this
 // template access and provides:
-//   Value Interpolate(float t) const;   // lerp(startValue, endValue, t)
-//   bool WriteStep(const Value& v);     // one write; false when the target is gone (task ends)
+//   bool WriteStep(float t);            // writes lerp(startValue, endValue, t); false when the
+//                                       // target is gone (the task ends)
 //   bool WriteEnd();                    // the exact end; false when the target is gone
 //   bool Alive() const;                 // only read when Op::kTestsTargetAtStart is true
 // and the fields duration, delay and OnComplete. TweenOperation<Op> below gives Execute() and the
@@ -10,6 +10,7 @@
 // tweens of one target.
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -19,11 +20,11 @@
 
 namespace QuentoUtilities::detail {
 
-// One frame of progress over `duration`. A duration of 0 or less jumps to the end, so that
-// it never divides by zero.
+// One frame of progress over `duration`: the frame time, also inside a physics step. A duration
+// of 0 or less jumps to the end, so that it never divides by zero.
 inline float Advance(float t, float duration) {
   if (!(duration > 0.0f)) return 1.0f;
-  return std::min(t + Time::DeltaTime() / duration, 1.0f);
+  return std::min(t + Time::FrameTime() / duration, 1.0f);
 }
 
 template <class Op>
@@ -32,39 +33,40 @@ class TweenTask final : public SteppedTask {
   explicit TweenTask(const Op& op) : op_(op) {}
 
   TaskWait Step() override {
-    if (!started_) {
-      started_ = true;
-      if constexpr (Op::kTestsTargetAtStart)
-        if (!op_.Alive()) return TaskWait::Finish();
-      t_ = 0.0f;
-      if (op_.delay > 0.0f) return TaskWait::For(op_.delay);
+    if (t_ < 1.0f) {  // the steady state first; false before the start (t_ is NaN)
+      t_ = std::min(t_ + PerFrame(), 1.0f);
+      return op_.WriteStep(t_) ? TaskWait::Next() : TaskWait::Finish();
     }
-    if (t_ < 1.0f) {
-      t_ = AdvanceCached();
-      return op_.WriteStep(op_.Interpolate(t_)) ? TaskWait::Next() : TaskWait::Finish();
-    }
+    if (std::isnan(t_)) return Begin();
     if (op_.WriteEnd() && op_.OnComplete) op_.OnComplete();
     return TaskWait::Finish();
   }
 
  private:
-  // Advance() with the quotient frame time / duration kept while the frame time stays the same:
-  // the same values, without a division per step.
-  float AdvanceCached() {
-    if (!(op_.duration > 0.0f)) return 1.0f;
-    const float dt = Time::DeltaTime();
+  // The first step, inside the start call: the delay, or at once the first write.
+  TaskWait Begin() {
+    if constexpr (Op::kTestsTargetAtStart)
+      if (!op_.Alive()) return TaskWait::Finish();
+    t_ = 0.0f;
+    if (op_.delay > 0.0f) return TaskWait::For(op_.delay);
+    return Step();
+  }
+
+  // Progress of one frame: frame time / duration, kept while the frame time stays the same (the
+  // same value without a division per step). A duration of 0 or less jumps to the end.
+  float PerFrame() {
+    const float dt = Time::FrameTime();
     if (!(dt == lastDt_)) {
       lastDt_ = dt;
-      perFrame_ = dt / op_.duration;
+      perFrame_ = op_.duration > 0.0f ? dt / op_.duration : std::numeric_limits<float>::infinity();
     }
-    return std::min(t_ + perFrame_, 1.0f);
+    return perFrame_;
   }
 
   Op op_;
-  float t_ = 0.0f;
+  float t_ = std::numeric_limits<float>::quiet_NaN();  // progress 0..1; NaN until the start
   float lastDt_ = std::numeric_limits<float>::quiet_NaN();
   float perFrame_ = 0.0f;
-  bool started_ = false;
 };
 
 // Base of an operation run by TweenTask<Op> (Op derives from it): Execute() gives the task

@@ -39,7 +39,7 @@ ColorImageUI::ColorImageUI(Color _startValue, Callback _onComplete, Ref<UiImage>
       duration(_duration),
       delay(_delay) {}
 
-bool ColorImageUI::WriteStep(Color v) {
+bool ColorImageUI::Write(Color v) {
   // Chosen again at every write: only the element it was built for was ever set.
   if (UiImage* image = target.Get()) {
     image->color = v;

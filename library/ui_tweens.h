@@ -55,9 +55,9 @@ class ColorImageUI final : public detail::TweenOperation<ColorImageUI> {
   ColorImageUI(Color _startValue, Callback _onComplete, Ref<UiImage> _target,
                Ref<WorldSprite> _target2, Ref<TextLabel> _target3, Color _endValue, float _duration,
                float _delay);
-  Color Interpolate(float t) const { return Color::Lerp(startValue, endValue, t); }
-  bool WriteStep(Color v);
-  bool WriteEnd() { return WriteStep(endValue); }
+  bool Write(Color v);
+  bool WriteStep(float t) { return Write(Color::Lerp(startValue, endValue, t)); }
+  bool WriteEnd() { return Write(endValue); }
 
   StoredCallback OnComplete;
   Ref<UiImage> target;

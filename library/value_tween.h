@@ -72,13 +72,7 @@ class ValueTween : public TweenOperation<Op> {
       : ValueTween(_startValue, std::move(_onComplete), std::move(_target),
                    AddEnd(_endValue, _startValue, isAdd), _duration, _delay) {}
 
-  // One write through Member; false once the target is gone, which ends the task.
-  bool WriteStep(const Value& v) {
-    auto object = Live(target);
-    if (!object) return false;
-    Assign<Member>(*object, v);
-    return true;
-  }
+  Value Interpolate(float t) const { return Lerp(startValue, endValue, t); }
 
   StoredCallback OnComplete;
   Target target;
@@ -88,9 +82,22 @@ class ValueTween : public TweenOperation<Op> {
 
  private:
   friend class TweenTask<Op>;
-  Value Interpolate(float t) const { return Lerp(startValue, endValue, t); }
+  bool WriteStep(float t) {
+    return Write([&] { return Interpolate(t); });
+  }
   // The exact end is written as a step is, also when Op has its own WriteStep.
-  bool WriteEnd() { return ValueTween::WriteStep(endValue); }
+  bool WriteEnd() {
+    return Write([&] { return endValue; });
+  }
+  // One write of value() through Member; false once the target is gone, which ends the task.
+  // The target is found first: nothing is computed for a gone one.
+  template <class MakeValue>
+  bool Write(MakeValue value) {
+    auto object = Live(target);
+    if (!object) return false;
+    Assign<Member>(*object, value());
+    return true;
+  }
 };
 
 }  // namespace QuentoUtilities::detail

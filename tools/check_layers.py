@@ -52,11 +52,12 @@ ENGINE = ["platform/core", "platform/scene", "platform/ui", "platform/input", "p
           "platform/nav", "platform/services", "platform/modules", "library", "game"]
 
 # Extra edges of the test folders (rule 2): the physics queries are tested with camera rays;
-# the game's tests build the game as the app does (its build list and engine setup) and run the
-# save-inspect command.
+# tweens are started from real contact hooks; the game's tests build the game as the app does
+# (its build list and engine setup) and run the save-inspect command.
 TEST_READS = {
     "tests/support": ["platform/core", "platform/scene", "platform/modules"],
     "tests/platform/physics": ["platform/ui"],
+    "tests/library": ["platform/physics"],
     "tests/game": ["app"],
 }
 

@@ -11,7 +11,9 @@
 #include "bench/library/alloc_counter.h"
 #include "library/quento.h"
 #include "library/task_host.h"
+#include "platform/core/coroutine.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/scene/engine.h"
 
 namespace {
@@ -122,9 +124,36 @@ void BM_PlainLerpLoop(benchmark::State& state) {
       static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
-// Both sides in the same run, frame by frame, on the same nodes: each iteration times one
-// frame of n Position tweens, then one pass of a plain loop that lerps the same positions into
-// the same nodes. Reports the ratio of the two totals, which machine noise hits on both sides.
+// Both sides in the same run, frame by frame, on the same nodes: each iteration times one frame
+// of `side` (named `sideName` in the counters), then one pass of the plain loop that lerps the
+// same positions into the same nodes. Reports the ratio of the two totals, which machine noise
+// hits on both sides.
+template <class Side>
+void TimeAgainstPlainLoop(benchmark::State& state, PlainLerps& lerps, const char* sideName,
+                          Side side) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration sideTime{}, plainTime{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    side();
+    benchmark::ClobberMemory();
+    const auto t1 = Clock::now();
+    lerps.Step();
+    benchmark::ClobberMemory();
+    const auto t2 = Clock::now();
+    sideTime += t1 - t0;
+    plainTime += t2 - t1;
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  }
+  const double perNode = static_cast<double>(state.iterations()) * state.range(0);
+  state.counters[sideName] = std::chrono::duration<double, std::nano>(sideTime).count() / perNode;
+  state.counters["plain_ns"] =
+      std::chrono::duration<double, std::nano>(plainTime).count() / perNode;
+  state.counters["ratio"] = std::chrono::duration<double>(sideTime).count() /
+                            std::chrono::duration<double>(plainTime).count();
+}
+
+// n Position tweens, one frame of the engine at a time.
 void BM_PositionTweensOverPlainLoop(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   World world(n);
@@ -132,24 +161,46 @@ void BM_PositionTweensOverPlainLoop(benchmark::State& state) {
   for (SceneNode* node : world.nodes)
     Quento::Position(node, node->Position() + Vec3(0, 10, 0), kLongDuration);
   for (int i = 0; i < 4; ++i) world.engine->Frame(kFrame);
-  using Clock = std::chrono::steady_clock;
-  Clock::duration tweens{}, plain{};
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    world.engine->Frame(kFrame);
-    const auto t1 = Clock::now();
-    lerps.Step();
-    benchmark::ClobberMemory();
-    const auto t2 = Clock::now();
-    tweens += t1 - t0;
-    plain += t2 - t1;
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+  TimeAgainstPlainLoop(state, lerps, "tween_ns", [&] { world.engine->Frame(kFrame); });
+}
+
+// The floor the scheduler is measured against: one bare coroutine per node, resumed once per
+// frame by a plain loop over their handles, doing the same lerp and write as the tween (with a
+// raw node pointer and no scheduler).
+struct BareRoutine {
+  struct promise_type {
+    BareRoutine get_return_object() {
+      return BareRoutine{coro::coroutine_handle<promise_type>::from_promise(*this)};
+    }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() {}
+  };
+  coro::coroutine_handle<promise_type> handle;
+};
+
+BareRoutine LerpRoutine(SceneNode* node, Vec3 start, Vec3 end) {
+  float t = 0.0f;
+  while (true) {
+    t = std::min(t + Time::FrameTime() / kLongDuration, 1.0f);
+    node->SetPosition(Vec3::Lerp(start, end, t));
+    co_await coro::suspend_always{};
   }
-  const double perFrame = static_cast<double>(state.iterations()) * n;
-  state.counters["tween_ns"] = std::chrono::duration<double, std::nano>(tweens).count() / perFrame;
-  state.counters["plain_ns"] = std::chrono::duration<double, std::nano>(plain).count() / perFrame;
-  state.counters["ratio"] =
-      std::chrono::duration<double>(tweens).count() / std::chrono::duration<double>(plain).count();
+}
+
+void BM_BareCoroutinesOverPlainLoop(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  World world(n);
+  PlainLerps lerps(world.nodes);
+  std::vector<coro::coroutine_handle<BareRoutine::promise_type>> routines;
+  for (SceneNode* node : world.nodes)
+    routines.push_back(
+        LerpRoutine(node, node->Position(), node->Position() + Vec3(0, 10, 0)).handle);
+  TimeAgainstPlainLoop(state, lerps, "bare_ns", [&] {
+    for (auto h : routines) h.resume();
+  });
+  for (auto h : routines) h.destroy();
 }
 
 void BM_BounceTweens(benchmark::State& state) {
@@ -187,6 +238,12 @@ void BM_FacadeCall(benchmark::State& state) {
 BENCHMARK(BM_PositionTweens)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLerpLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PositionTweensOverPlainLoop)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCoroutinesOverPlainLoop)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)

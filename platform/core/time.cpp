@@ -4,7 +4,6 @@ namespace {
 struct Clock {
   double gameTime = 0.0;
   float delta = 0.0f;
-  float frame = 0.0f;
   float fixedStep = 0.02f;
   int targetFrameRate = -1;
   long frameCount = 0;
@@ -22,9 +21,6 @@ double GameTime() {
 float DeltaTime() {
   return C().delta;
 }
-float FrameTime() {
-  return C().frame;
-}
 float FixedStep() {
   return C().fixedStep;
 }
@@ -39,8 +35,11 @@ long FrameCount() {
 }
 
 namespace detail {
+float frameTime = 0.0f;
+
 void Reset() {
   C() = Clock{};
+  frameTime = 0.0f;
 }
 void SetGameTime(double t) {
   C().gameTime = t;
@@ -48,14 +47,14 @@ void SetGameTime(double t) {
 void SetDeltaTime(float dt) {
   C().delta = dt;
 }
-void SetFrameTime(float dt) {
-  C().frame = dt;
-}
 void SetFixedStep(float step) {
   C().fixedStep = step;
 }
 void SetFrameCount(long n) {
   C().frameCount = n;
+}
+void SetFrameTime(float dt) {
+  frameTime = dt;
 }
 }  // namespace detail
 }  // namespace Time

@@ -6,8 +6,9 @@ namespace Time {
 double GameTime();
 // Seconds the current frame advanced game time; reads the step length inside a physics step.
 float DeltaTime();
-// Seconds the current frame advanced game time, inside a physics step too (what tweens read).
-float FrameTime();
+// Seconds the current frame advanced game time, everywhere in the frame: inside a physics step
+// too, where DeltaTime reads the step length. Inline: running tweens read it at every step.
+inline float FrameTime();
 // Length of one physics step, default 0.02 s.
 float FixedStep();
 // Frame rate the game asks the platform for (-1: platform default).
@@ -21,8 +22,14 @@ namespace detail {
 void Reset();
 void SetGameTime(double t);
 void SetDeltaTime(float dt);
-void SetFrameTime(float dt);
 void SetFixedStep(float step);
 void SetFrameCount(long n);
+void SetFrameTime(float dt);
+// Storage of FrameTime(); written by SetFrameTime and Reset only.
+extern float frameTime;
 }  // namespace detail
+
+inline float FrameTime() {
+  return detail::frameTime;
+}
 }  // namespace Time

@@ -14,15 +14,22 @@
 
 #include "platform/core/coroutine.h"
 
-// What a task asks for after one step.
-struct TaskWait {
-  enum class Kind : std::uint8_t { Done, NextFrame, Seconds };
-  Kind kind = Kind::Done;
-  float seconds = 0.0f;
+// What a task asks for after one step: to end, the next frame, or a wait of some seconds of game
+// time (0 or less means the next frame). One float, so that a step returns it in a register.
+class TaskWait {
+ public:
+  static constexpr TaskWait Finish() { return TaskWait(-1.0f); }
+  static constexpr TaskWait Next() { return TaskWait(0.0f); }
+  static constexpr TaskWait For(float s) { return TaskWait(s > 0.0f ? s : 0.0f); }
 
-  static constexpr TaskWait Finish() { return {Kind::Done, 0.0f}; }
-  static constexpr TaskWait Next() { return {Kind::NextFrame, 0.0f}; }
-  static constexpr TaskWait For(float s) { return {Kind::Seconds, s}; }
+  constexpr bool IsDone() const { return value_ < 0.0f; }
+  constexpr bool IsNextFrame() const { return value_ == 0.0f; }
+  // The seconds of a timed wait (0 for the others).
+  constexpr float seconds() const { return value_ > 0.0f ? value_ : 0.0f; }
+
+ private:
+  constexpr explicit TaskWait(float value) : value_(value) {}
+  float value_;  // < 0: done; 0: next frame; > 0: seconds
 };
 
 // Identifies one started task. Empty when nothing was started (a refused call).

@@ -41,21 +41,21 @@ TaskScheduler::~TaskScheduler() {
     if (At(i).serial != 0 && !At(i).running) Free(i);
 }
 
-std::uint32_t TaskScheduler::Allocate(Script& owner) {
+std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, bool stepped) {
   std::uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();
   } else {
     index = slotCount_++;
-    if ((index >> kPageBits) >= pages_.size())
-      pages_.push_back(std::make_unique<Slot[]>(kPageSize));
+    if ((index >> kPageBits) >= pages_.size()) pages_.push_back(std::make_unique<Page>());
   }
   Slot& s = At(index);
   s = Slot{};
+  s.task = task;
   s.serial = NextSerial();
-  s.owner = &owner;
-  s.ownerPos = static_cast<std::uint32_t>(owner.tasks_.size());
+  s.stepped = stepped;
+  OwnerOf(index) = {&owner, static_cast<std::uint32_t>(owner.tasks_.size())};
   owner.tasks_.push_back(index);
   ++live_;
   return index;
@@ -63,101 +63,97 @@ std::uint32_t TaskScheduler::Allocate(Script& owner) {
 
 TaskHandle TaskScheduler::Start(Script& owner, FrameTask task) {
   if (!task.Valid()) return {};
-  const std::uint32_t index = Allocate(owner);
-  At(index).task = task.Release().address();
-  return Launch(index);
+  return Launch(Allocate(owner, task.Release().address(), false));
 }
 
 TaskHandle TaskScheduler::Start(Script& owner, std::unique_ptr<SteppedTask> task) {
   if (!task) return {};
-  const std::uint32_t index = Allocate(owner);
-  At(index).task = task.release();
-  At(index).stepped = true;
-  return Launch(index);
+  return Launch(Allocate(owner, task.release(), true));
 }
 
 TaskHandle TaskScheduler::Launch(std::uint32_t index) {
-  const TaskHandle handle{index, At(index).serial};
+  Slot& s = At(index);
+  const TaskHandle handle{index, s.serial};
   frame_ = Time::FrameCount();
-  Run(index, Time::GameTime());
+  Resume(s, index, Time::GameTime());
   return handle;
 }
 
-void TaskScheduler::Run(std::uint32_t index, double now) {
-  // A step may start tasks and so add pages: take the slot again afterwards (pages never move).
-  Slot& s = At(index);
-  s.running = true;
-  TaskWait wait;
-  if (s.stepped) {
-    try {
-      wait = static_cast<SteppedTask*>(s.task)->Step();
-    } catch (...) {  // ends the task as an exception ends a routine
-      Log::Error("A frame task ended with " + detail::DescribeCurrentException());
-      wait = TaskWait::Finish();
-    }
-  } else {
-    auto h = FrameTask::Handle::from_address(s.task);
-    h.resume();
-    wait = h.done() ? TaskWait::Finish() : h.promise().wait;
-  }
-  s.running = false;
-  if (s.stopped || wait.kind == TaskWait::Kind::Done) {
-    Free(index);
-    return;
-  }
-  Enqueue(index, wait, now);
+// Resumes a coroutine up to its next wait or its end.
+TaskWait TaskScheduler::ResumeFrame(void* frame) {
+  auto h = FrameTask::Handle::from_address(frame);
+  h.resume();
+  return h.done() ? TaskWait::Finish() : h.promise().wait;
 }
 
-inline void TaskScheduler::Enqueue(std::uint32_t index, TaskWait wait, double now) {
-  const std::uint32_t serial = At(index).serial;
-  if (wait.kind == TaskWait::Kind::Seconds && wait.seconds > kDueEpsilon) {
-    timed_.push_back(Timed{now + static_cast<double>(wait.seconds), ++seq_, index, serial});
+// One step of the task in `s`: a virtual step or a coroutine resumption. A step may start
+// tasks and so add pages, but pages never move, so `s` stays valid; it may also stop this very
+// task, which then ends when the step returns.
+inline TaskWait TaskScheduler::StepOnce(Slot& s) {
+  s.running = true;
+  const TaskWait wait = s.stepped ? StepStepped(s.task) : ResumeFrame(s.task);
+  s.running = false;
+  return wait;
+}
+
+// One step of a stepped task; a step that throws ends the task as an exception ends a routine.
+TaskWait TaskScheduler::StepStepped(void* task) {
+  try {
+    return static_cast<SteppedTask*>(task)->Step();
+  } catch (...) {
+    Log::Error("A frame task ended with " + detail::DescribeCurrentException());
+    return TaskWait::Finish();
+  }
+}
+
+void TaskScheduler::Resume(Slot& s, std::uint32_t index, double now) {
+  AfterStep(s, index, StepOnce(s), now);
+}
+
+// Ends the task, or queues its next wait.
+void TaskScheduler::AfterStep(Slot& s, std::uint32_t index, TaskWait wait, double now) {
+  if (s.stopped || wait.IsDone()) {
+    Free(index);
+  } else if (wait.seconds() > kDueEpsilon) {
+    timed_.push_back(Timed{now + static_cast<double>(wait.seconds()), ++seq_, index, s.serial});
     std::push_heap(timed_.begin(), timed_.end(), Later<Timed>);
   } else {
-    PushReady(Ready{index, serial}, now);  // a next-frame wait is due at the moment it began
+    PushReady(Ready{index, s.serial}, now);  // a next-frame wait is due at the moment it began
   }
 }
 
-void TaskScheduler::GrowRing() {
-  std::vector<Ready> grown(std::max<std::size_t>(16, ring_.size() * 2));
-  for (std::size_t i = 0; i < ringSize_; ++i)
-    grown[i] = ring_[(ringHead_ + i) & (ring_.size() - 1)];
-  ring_.swap(grown);
-  ringHead_ = 0;
+// Makes open_ the run of the moment `now` in frame_, closing the one of an earlier moment.
+void TaskScheduler::OpenRun(double now) {
+  if (open_.due == now && open_.frame == frame_) return;
+  if (!open_.waits.empty()) {
+    closed_.push_back(std::move(open_));
+    open_.waits = std::move(spare_);
+    open_.waits.clear();
+    spare_ = {};
+  }
+  open_.due = now;
+  open_.frame = frame_;
 }
 
 inline void TaskScheduler::PushReady(Ready r, double now) {
-  if (ringSize_ == ring_.size()) GrowRing();
-  ring_[(ringHead_ + ringSize_) & (ring_.size() - 1)] = r;
-  ++ringSize_;
-  if (!runs_.empty() && runs_.back().due == now && runs_.back().frame == frame_) {
-    ++runs_.back().count;
-  } else {
-    runs_.push_back({now, frame_, 1});
-  }
-}
-
-inline TaskScheduler::Ready TaskScheduler::PopReady() {
-  const Ready r = ring_[ringHead_];
-  ringHead_ = (ringHead_ + 1) & (ring_.size() - 1);
-  --ringSize_;
-  // Runs are few (one per moment with pending waits): drop an emptied one at once.
-  if (--runs_.front().count == 0) runs_.erase(runs_.begin());
-  return r;
+  OpenRun(now);
+  open_.waits.push_back(r);
 }
 
 void TaskScheduler::Free(std::uint32_t index) {
   Slot& s = At(index);
-  if (s.owner) {
-    auto& list = s.owner->tasks_;
+  OwnerLink& link = OwnerOf(index);
+  if (link.owner) {
+    auto& list = link.owner->tasks_;
     const std::uint32_t moved = list.back();
-    list[s.ownerPos] = moved;
-    At(moved).ownerPos = s.ownerPos;
+    list[link.pos] = moved;
+    OwnerOf(moved).pos = link.pos;
     list.pop_back();
   }
   void* task = s.task;
   const bool stepped = s.stepped;
   s = Slot{};
+  link = OwnerLink{};
   free_.push_back(index);
   --live_;
   // Destroyed last: a destructor may start or stop other tasks.
@@ -186,56 +182,68 @@ void TaskScheduler::StopAll(Script& owner) {
 }
 
 bool TaskScheduler::IsRunning(TaskHandle handle) const {
-  if (handle.serial == 0 || handle.index >= slotCount_) return false;
-  const Slot& s = At(handle.index);
-  return s.serial == handle.serial && !s.stopped;
+  return Queued(handle.index, handle.serial);
 }
 
 bool TaskScheduler::Queued(std::uint32_t index, std::uint32_t serial) const {
-  if (index >= slotCount_) return false;
+  if (serial == 0 || index >= slotCount_) return false;
   const Slot& s = At(index);
   return s.serial == serial && !s.stopped;
 }
 
-void TaskScheduler::Prefetch(std::size_t ready) const {
-  // Long queues are memory bound: fetch the slots and then the tasks a few entries ahead.
-  constexpr std::size_t kTaskAhead = 8, kSlotAhead = 16;
-  const std::size_t mask = ring_.size() - 1;
-  if (ready > kSlotAhead) {
-    const Ready& r = ring_[(ringHead_ + kSlotAhead) & mask];
-    if (r.index < slotCount_) __builtin_prefetch(&At(r.index));
-  }
-  if (ready > kTaskAhead) {
-    const Ready& r = ring_[(ringHead_ + kTaskAhead) & mask];
-    if (r.index < slotCount_ && At(r.index).task) __builtin_prefetch(At(r.index).task);
+// Resumes the next-frame waits of one earlier moment, in the order they began. The waits their
+// steps begin join the run of this moment, behind those begun earlier in this frame.
+void TaskScheduler::ResumeRun(const std::vector<Ready>& waits, double now) {
+  OpenRun(now);
+  // Room for every wait to come back, grown by doubling so that a rising number of tasks costs
+  // no allocation per frame.
+  std::vector<Ready>& next = open_.waits;
+  if (next.capacity() < next.size() + waits.size())
+    next.reserve(std::max(next.size() + waits.size(), 2 * next.capacity()));
+  for (const Ready r : waits) {
+    // The entry of a task that has ended stays queued; its slot is free or reused under another
+    // serial. A queued task is never inside its step, so it cannot be marked stopped.
+    Slot& s = At(r.index);
+    if (s.serial != r.serial) continue;
+    const TaskWait wait = StepOnce(s);
+    if (wait.IsNextFrame() && !s.stopped)
+      open_.waits.push_back(r);  // the common case, inline
+    else
+      AfterStep(s, r.index, wait, now);
   }
 }
 
-void TaskScheduler::ResumeDue(double now) {
-  const long frame = Time::FrameCount();
-  frame_ = frame;
-  // Next-frame waits begun in an earlier frame: a prefix of the ring. Waits begun during this
-  // frame, before or during this pass, belong to the next frame.
-  std::size_t ready = 0;
-  for (std::size_t r = 0; r < runs_.size() && runs_[r].frame < frame; ++r) ready += runs_[r].count;
+// Moves the timed waits that are over at `now` into dueTimed_, in due order.
+void TaskScheduler::CollectDueTimed(double now) {
   dueTimed_.clear();
   while (!timed_.empty() && timed_.front().due <= now + kDueEpsilon) {
     std::pop_heap(timed_.begin(), timed_.end(), Later<Timed>);
     dueTimed_.push_back(timed_.back());
     timed_.pop_back();
   }
-  // Merge by due time. On a tie the timed wait goes first: it began at an earlier game time
-  // than the next-frame waits of that moment.
-  std::size_t j = 0;
-  while (ready > 0 || j < dueTimed_.size()) {
-    if (ready > 0 && (j >= dueTimed_.size() || runs_.front().due < dueTimed_[j].due)) {
-      Prefetch(ready);
-      const Ready r = PopReady();
-      --ready;
-      if (Queued(r.index, r.serial)) Run(r.index, now);
+}
+
+void TaskScheduler::ResumeDue(double now) {
+  frame_ = Time::FrameCount();
+  // Next-frame waits begun in an earlier frame: the closed runs. Waits begun during this frame,
+  // before or during this pass, belong to the next frame.
+  if (open_.frame < frame_) OpenRun(now);
+  std::size_t due = 0;
+  while (due < closed_.size() && closed_[due].frame < frame_) ++due;
+  CollectDueTimed(now);
+  // Merge by due time, a whole run at a time: its waits share one moment. On a tie the timed
+  // wait goes first: it began at an earlier game time than the next-frame waits of that moment.
+  std::size_t runs = 0, j = 0;
+  while (runs < due || j < dueTimed_.size()) {
+    if (runs < due && (j >= dueTimed_.size() || closed_[runs].due < dueTimed_[j].due)) {
+      std::vector<Ready> waits = std::move(closed_[runs++].waits);
+      ResumeRun(waits, now);
+      waits.clear();
+      if (waits.capacity() > spare_.capacity()) spare_ = std::move(waits);
     } else {
       const Timed& t = dueTimed_[j++];
-      if (Queued(t.index, t.serial)) Run(t.index, now);
+      if (Queued(t.index, t.serial)) Resume(At(t.index), t.index, now);
     }
   }
+  closed_.erase(closed_.begin(), closed_.begin() + static_cast<std::ptrdiff_t>(runs));
 }

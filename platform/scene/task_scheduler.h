@@ -1,9 +1,11 @@
 #pragma once
 // Runs the frame tasks of one engine: start, resume in due order, stop by handle or by owner.
 //
-// Cost per resumed step: one queue pop and push of 8 bytes and the step itself; no allocation
-// once the queues have grown to the number of running tasks. A task holds one 32-byte slot
-// (in pages of 1024, so the table never doubles in size at once) and 4 bytes in its owner's list.
+// Cost per resumed step: one 8-byte queue entry read and one appended, one look-up of the task's
+// 16-byte slot to check its serial, and the step itself; no allocation once the queues have
+// grown to the number of running tasks. A task holds one slot and its owner link (32 bytes, in
+// pages of 1024, so the table never doubles in size at once), 4 bytes in its owner's list and
+// 8 bytes in each of the two next-frame queues that take turns.
 
 #include <cstdint>
 #include <memory>
@@ -38,25 +40,36 @@ class TaskScheduler {
   void ResumeDue(double now);
 
  private:
+  // What the resume pass reads of a task.
   struct Slot {
+    void* task = nullptr;      // a FrameTask frame address, or a SteppedTask
     std::uint32_t serial = 0;  // 0 while free
-    std::uint32_t ownerPos = 0;
-    Script* owner = nullptr;
-    void* task = nullptr;  // a FrameTask frame address, or a SteppedTask
     bool stepped = false;
-    bool running = false;
-    bool stopped = false;
+    bool running = false;  // inside its step (starts and stops may nest)
+    bool stopped = false;  // stopped during its step: freed when the step returns
+  };
+  // Who owns a task, and where in the owner's list it sits.
+  struct OwnerLink {
+    Script* owner = nullptr;
+    std::uint32_t pos = 0;
+  };
+  static constexpr std::uint32_t kPageBits = 10;
+  static constexpr std::uint32_t kPageSize = 1u << kPageBits;
+  struct Page {
+    Slot slots[kPageSize];
+    OwnerLink owners[kPageSize];
   };
   // A next-frame wait.
   struct Ready {
     std::uint32_t index;
     std::uint32_t serial;
   };
-  // Consecutive next-frame waits begun at the same game time in the same frame.
+  // Next-frame waits begun at one moment (game time and frame), in the order they began. All
+  // waits of one frame share its moment.
   struct Run {
-    double due;
-    long frame;
-    std::size_t count;
+    double due = 0.0;  // a next-frame wait is due at the moment it began
+    long frame = -1;
+    std::vector<Ready> waits;
   };
   // A timed wait.
   struct Timed {
@@ -66,32 +79,36 @@ class TaskScheduler {
     std::uint32_t serial;
   };
 
-  static constexpr std::uint32_t kPageBits = 10;
-  static constexpr std::uint32_t kPageSize = 1u << kPageBits;
-
-  Slot& At(std::uint32_t index) { return pages_[index >> kPageBits][index & (kPageSize - 1)]; }
+  Slot& At(std::uint32_t index) {
+    return pages_[index >> kPageBits]->slots[index & (kPageSize - 1)];
+  }
   const Slot& At(std::uint32_t index) const {
-    return pages_[index >> kPageBits][index & (kPageSize - 1)];
+    return pages_[index >> kPageBits]->slots[index & (kPageSize - 1)];
+  }
+  OwnerLink& OwnerOf(std::uint32_t index) {
+    return pages_[index >> kPageBits]->owners[index & (kPageSize - 1)];
   }
   bool Queued(std::uint32_t index, std::uint32_t serial) const;
-  std::uint32_t Allocate(Script& owner);
+  std::uint32_t Allocate(Script& owner, void* task, bool stepped);
   TaskHandle Launch(std::uint32_t index);
-  void Run(std::uint32_t index, double now);
+  static TaskWait ResumeFrame(void* frame);
+  static TaskWait StepStepped(void* task);
+  TaskWait StepOnce(Slot& s);
+  void Resume(Slot& s, std::uint32_t index, double now);
+  void AfterStep(Slot& s, std::uint32_t index, TaskWait wait, double now);
+  void ResumeRun(const std::vector<Ready>& waits, double now);
+  void CollectDueTimed(double now);
   void Free(std::uint32_t index);
-  void Enqueue(std::uint32_t index, TaskWait wait, double now);
+  void OpenRun(double now);
   void PushReady(Ready r, double now);
-  void GrowRing();
-  Ready PopReady();
-  void Prefetch(std::size_t ready) const;
 
-  std::vector<std::unique_ptr<Slot[]>> pages_;
+  std::vector<std::unique_ptr<Page>> pages_;
   std::uint32_t slotCount_ = 0;
   std::vector<std::uint32_t> free_;
-  // Next-frame waits: a ring buffer (capacity a power of two) and its runs.
-  std::vector<Ready> ring_;
-  std::size_t ringHead_ = 0;
-  std::size_t ringSize_ = 0;
-  std::vector<struct Run> runs_;
+  // Next-frame waits: those of the latest moment, and those of earlier moments, oldest first.
+  Run open_;
+  std::vector<Run> closed_;
+  std::vector<Ready> spare_;     // storage of a resumed run, for the next run opened
   std::vector<Timed> timed_;     // min-heap on (due, seq)
   std::vector<Timed> dueTimed_;  // reused buffer
   std::uint64_t seq_ = 0;

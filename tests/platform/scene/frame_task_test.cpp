@@ -221,10 +221,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TaskOwners,
 // The frame counts at which a task ran: its first step, then its step after one wait.
 FrameTask FramesOf(std::vector<long>& out, TaskWait wait) {
   out.push_back(Time::FrameCount());
-  if (wait.kind == TaskWait::Kind::NextFrame)
+  if (wait.IsNextFrame())
     co_await NextFrame{};
   else
-    co_await WaitSeconds{wait.seconds};
+    co_await WaitSeconds{wait.seconds()};
   out.push_back(Time::FrameCount());
 }
 

@@ -1,0 +1,91 @@
+// The scheduler's queues: the order of a frame's resumptions, and the entries that tasks which
+// have ended leave behind.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/time.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// Writes its name at each step, forever.
+FrameTask Ticker(Trace& out, std::string name) {
+  while (true) {
+    out.push_back(name);
+    co_await NextFrame{};
+  }
+}
+
+FrameTask After(float seconds, Trace& out, std::string name) {
+  co_await WaitSeconds{seconds};
+  out.push_back(name);
+}
+
+// Starts `task` from its per-frame hook in the frame given.
+struct StartsInFrame : Script {
+  long frame = 0;
+  std::function<void()> task;
+  void OnFrame() override {
+    if (Time::FrameCount() == frame && task) task();
+  }
+};
+
+class TaskQueue : public testing::Test {
+ protected:
+  TaskQueue() : owner(world.engine().CreateNode("owner").AddComponent<StartsInFrame>()) {}
+  // The names written by the frame's steps.
+  Trace Frame() {
+    out.clear();
+    world.Step();
+    return out;
+  }
+  TestWorld world;
+  StartsInFrame& owner;
+  Trace out;
+};
+
+TEST_F(TaskQueue, AFramesWaitsResumeInTheOrderTheyBeganThenTheTimedOnes) {
+  owner.StartTask(Ticker(out, "old"));                      // waits from time 0
+  owner.StartTask(After(TestWorld::kFrame, out, "timed"));  // due in frame 1
+  owner.frame = 1;
+  owner.task = [&] { owner.StartTask(Ticker(out, "hook")); };  // first step in frame 1's hooks
+  // Frame 1: the per-frame hook starts "hook" before the pass; the pass resumes "old", whose wait
+  // began at time 0, then "timed".
+  EXPECT_EQ(Frame(), (Trace{"hook", "old", "timed"}));
+  // Frame 2: both waits began at frame 1's moment; "hook" began first, before the pass.
+  EXPECT_EQ(Frame(), (Trace{"hook", "old"}));
+  EXPECT_EQ(Frame(), (Trace{"hook", "old"}));
+}
+
+TEST_F(TaskQueue, ATaskThatTakesTheSlotOfAStoppedOneRunsOncePerFrame) {
+  const TaskHandle first = owner.StartTask(Ticker(out, "first"));
+  world.Step();
+  owner.StopTask(first);  // its queue entry stays behind
+  const TaskHandle second = owner.StartTask(Ticker(out, "second"));
+  ASSERT_EQ(second.index, first.index);  // the freed slot is taken again
+  EXPECT_EQ(Frame(), (Trace{"second"}));
+  EXPECT_EQ(Frame(), (Trace{"second"}));
+}
+
+TEST_F(TaskQueue, ATaskStoppedInItsOwnStepEndsWhenTheStepReturns) {
+  TaskHandle self;
+  int steps = 0;
+  self = owner.StartTask([](TaskHandle* h, StartsInFrame* o, int* n) -> FrameTask {
+    while (true) {
+      if (++*n == 2) o->StopTask(*h);
+      co_await NextFrame{};
+    }
+  }(&self, &owner, &steps));
+  world.Steps(4);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(owner.TaskCount(), 0u);
+  EXPECT_FALSE(world.engine().Tasks().IsRunning(self));
+}
+
+}  // namespace
