@@ -3,21 +3,30 @@
 #include <vector>
 
 namespace detail {
+
+const ObjectSlot* objectSlots = nullptr;
+std::uint32_t objectSlotCount = 0;
+
 namespace {
 
-struct Slot {
-  std::uint32_t generation = 0;
-  Object* object = nullptr;
-};
-
 struct SlotTable {
-  std::vector<Slot> slots{Slot{}};  // slot 0 stays empty so that id 0 means "no object"
+  std::vector<ObjectSlot> slots{ObjectSlot{}};  // slot 0 stays empty: id 0 means "no object"
   std::vector<std::uint32_t> free;
+
+  // Points the inline lookup at the storage, which moves when the table grows.
+  void Publish() {
+    objectSlots = slots.data();
+    objectSlotCount = static_cast<std::uint32_t>(slots.size());
+  }
 };
 
 // Leaked on purpose: the table must outlive every engine and every static Ref.
 SlotTable& Table() {
-  static SlotTable* table = new SlotTable();
+  static SlotTable* table = [] {
+    auto* t = new SlotTable();
+    t->Publish();
+    return t;
+  }();
   return *table;
 }
 
@@ -36,8 +45,9 @@ std::uint64_t RegisterObject(Object* obj) {
   } else {
     index = static_cast<std::uint32_t>(t.slots.size());
     t.slots.emplace_back();
+    t.Publish();
   }
-  Slot& s = t.slots[index];
+  ObjectSlot& s = t.slots[index];
   s.object = obj;
   return Pack(index, s.generation);
 }
@@ -45,18 +55,10 @@ std::uint64_t RegisterObject(Object* obj) {
 void UnregisterObject(std::uint64_t id) {
   SlotTable& t = Table();
   const auto index = static_cast<std::uint32_t>(id);
-  Slot& s = t.slots[index];
+  ObjectSlot& s = t.slots[index];
   s.object = nullptr;
   ++s.generation;  // every outstanding id of this slot now mismatches
   t.free.push_back(index);
-}
-
-Object* LookupObject(std::uint64_t id) {
-  const SlotTable& t = Table();
-  const auto index = static_cast<std::uint32_t>(id);
-  if (index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[index];
-  return s.generation == static_cast<std::uint32_t>(id >> 32) ? s.object : nullptr;
 }
 
 }  // namespace detail

@@ -10,12 +10,28 @@
 class Object;
 
 namespace detail {
+// One slot of the table: the object living in it and the generation that names it.
+struct ObjectSlot {
+  Object* object = nullptr;
+  std::uint32_t generation = 0;
+};
+// The table's storage, read inline by every lookup (a Ref is checked at each use, so the check
+// is kept to a bounds test and a generation compare). Written by Register and Unregister only.
+// Slot 0 is never handed out, so id 0 reads as empty without a test of its own.
+extern const ObjectSlot* objectSlots;
+extern std::uint32_t objectSlotCount;
+
 // Registers an object and returns its id (never 0).
 std::uint64_t RegisterObject(Object* obj);
 // Frees the slot; every id that named it reads as empty from now on.
 void UnregisterObject(std::uint64_t id);
 // The live object with this id, or nullptr.
-Object* LookupObject(std::uint64_t id);
+inline Object* LookupObject(std::uint64_t id) {
+  const auto index = static_cast<std::uint32_t>(id);
+  if (index >= objectSlotCount) return nullptr;
+  const ObjectSlot& s = objectSlots[index];
+  return s.generation == static_cast<std::uint32_t>(id >> 32) ? s.object : nullptr;
+}
 }  // namespace detail
 
 // Base of everything a Ref can point at.
@@ -44,10 +60,7 @@ class Ref {
   requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
   // The object, or nullptr when it is gone.
-  T* Get() const {
-    if (id_ == 0) return nullptr;
-    return static_cast<T*>(detail::LookupObject(id_));
-  }
+  T* Get() const { return static_cast<T*>(detail::LookupObject(id_)); }
   bool IsEmpty() const { return Get() == nullptr; }
   explicit operator bool() const { return Get() != nullptr; }
   T* operator->() const { return Get(); }
