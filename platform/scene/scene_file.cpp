@@ -214,8 +214,8 @@ class Reader {
   bool Fail(const std::string& path, const std::string& what) {
     return Fail((path.empty() ? std::string("/") : path) + ": " + what);
   }
-  // What failed in this file, or (through `pathAndWhat`) in a template it names, which then
-  // says which.
+  // Keeps the first failure: where in this file and what (for a failure inside a template the
+  // file names, what comes back from it: the chain of templates down to the one that failed).
   bool Fail(const std::string& pathAndWhat) {
     if (error_.empty()) error_ = file_ + ": " + pathAndWhat;
     load_.RecordFailure(pathAndWhat);
