@@ -13,7 +13,8 @@ bool ReadBuildList(const std::filesystem::path& file, std::vector<SceneSource>& 
     error = where + "/scenes: expected an array of scenes";
     return false;
   }
-  scenes.clear();
+  // Built aside, so that a refused list leaves `scenes` as it was.
+  std::vector<SceneSource> read;
   const auto& list = doc["scenes"];
   for (std::size_t i = 0; i < list.size(); ++i) {
     const auto& entry = list[i];
@@ -23,13 +24,18 @@ bool ReadBuildList(const std::filesystem::path& file, std::vector<SceneSource>& 
       error = where + path + ": expected {\"name\": string, \"file\": string}";
       return false;
     }
-    scenes.push_back({.name = entry["name"].get<std::string>(),
-                      .file = entry["file"].get<std::string>(),
-                      .build = {}});
+    const auto& sceneFile = entry["file"].get_ref<const std::string&>();
+    std::string why;
+    if (!CheckAssetPath(sceneFile, why)) {
+      error = where + path + "/file: " + why;
+      return false;
+    }
+    read.push_back({.name = entry["name"].get<std::string>(), .file = sceneFile, .build = {}});
   }
-  if (scenes.size() < 2 || scenes[1].name != "Game") {
+  if (read.size() < 2 || read[1].name != "Game") {
     error = where + "/scenes: index 0 must be the start-up scene and index 1 the scene \"Game\"";
     return false;
   }
+  scenes = std::move(read);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/scene/engine.h"
 
-// Reads the list; false with `error` naming the file and the JSON path when it is broken.
+// Reads the list into `scenes`; false with `error` naming the file and the JSON path when it is
+// broken or names a scene file by a refused asset path (asset_file.h), `scenes` then untouched.
 bool ReadBuildList(const std::filesystem::path& file, std::vector<SceneSource>& scenes,
                    std::string& error);

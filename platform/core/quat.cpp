@@ -1,8 +1,17 @@
 #include "platform/core/quat.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
+
+// x*x + y*y + z*z + w*w in double, which holds the square of any float (and of the smallest ones,
+// which a float's square would lose), so only a component that is itself infinite or NaN makes it
+// non-finite.
+double SquaredLength(const Quat& q) {
+  const double x = q.x, y = q.y, z = q.z, w = q.w;
+  return x * x + y * y + z * z + w * w;
+}
 
 struct Basis {
   float m[3][3];
@@ -102,15 +111,19 @@ Vec3 Quat::EulerAngles() const {
 }
 
 Quat Quat::Inverse() const {
-  const float n = x * x + y * y + z * z + w * w;
-  if (n <= 0.0f) return Identity();
-  return {-x / n, -y / n, -z / n, w / n};
+  const double n = SquaredLength(*this);
+  // The largest component of the inverse is at most 1 / length: past a float for the tiniest.
+  if (!(n > 0.0) || !std::isfinite(n) || 1.0 / std::sqrt(n) > std::numeric_limits<float>::max())
+    return Identity();
+  return {static_cast<float>(-x / n), static_cast<float>(-y / n), static_cast<float>(-z / n),
+          static_cast<float>(w / n)};
 }
 
 Quat Quat::Normalized() const {
-  const float n = std::sqrt(x * x + y * y + z * z + w * w);
-  if (n <= 1e-12f) return Identity();
-  return {x / n, y / n, z / n, w / n};
+  const double n = std::sqrt(SquaredLength(*this));
+  if (!(n > 0.0) || !std::isfinite(n)) return Identity();
+  return {static_cast<float>(x / n), static_cast<float>(y / n), static_cast<float>(z / n),
+          static_cast<float>(w / n)};
 }
 
 Vec3 Quat::operator*(Vec3 v) const {

@@ -31,7 +31,12 @@ struct Quat {
 
   // Euler angles in degrees, each in [0, 360), that rebuild this rotation with Euler().
   Vec3 EulerAngles() const;
+  // The inverse (for a unit quaternion, the inverse rotation); identity for a zero or
+  // non-finite quaternion and for one so short that its inverse is beyond a float.
   Quat Inverse() const;
+  // The unit quaternion of the same direction, for any finite length, the largest and the
+  // smallest floats included; identity for a zero quaternion or one with an infinite or NaN
+  // component.
   Quat Normalized() const;
 
   constexpr Quat operator*(Quat b) const {

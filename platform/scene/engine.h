@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/scene/engine_module.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/scene_node.h"
 #include "platform/scene/script.h"
 #include "platform/scene/task_scheduler.h"
@@ -99,6 +100,9 @@ class Engine {
 
   TaskScheduler& Tasks() { return tasks_; }
 
+  // The layer names of this engine (layers.h).
+  LayerTable& LayerNames() { return layers_; }
+
   // Loaded assets (templates, materials) by key; cleared with the engine.
   std::shared_ptr<const void> CachedAsset(const std::string& key) const;
   void CacheAsset(const std::string& key, std::shared_ptr<const void> asset);
@@ -173,6 +177,7 @@ class Engine {
   bool inFrame_ = false;
   int creationDepth_ = 0;  // creation hooks running (nested when a hook creates scripts)
   TaskScheduler tasks_;
+  LayerTable layers_;
   std::unordered_map<std::string, std::shared_ptr<const void>> assets_;
   std::vector<std::unique_ptr<EngineModule>> modules_;
   std::unordered_map<std::type_index, EngineModule*> moduleIndex_;

@@ -28,6 +28,8 @@ std::shared_ptr<detail::TemplateData> TemplateOf(nlohmann::json& j, const std::s
 
 std::shared_ptr<const NodeTemplate> NodeTemplate::LoadAsset(const std::string& path,
                                                             std::string& error) {
+  std::filesystem::path file;
+  if (!AssetFile(path, ".json", file, error)) return nullptr;
   Engine* engine = Engine::Current();
   if (!engine) {
     error = "no engine to load template \"" + path + "\"";
@@ -41,22 +43,19 @@ std::shared_ptr<const NodeTemplate> NodeTemplate::LoadAsset(const std::string& p
   // progress: one level deeper, its nodes counted until the check is dropped.
   detail::LoadScope check(detail::LoadScope::Kind::Check);
   const detail::LoadScope::Level level(check);
-  const auto file = AssetFile(path);
+  const std::string what = "template \"" + path + "\": ";
   if (!level.Entered()) {
-    error = file.string() + ": /: templates nest deeper than " + std::to_string(kMaxNodeDepth) +
-            " levels";
+    error = what + "templates nest deeper than " + std::to_string(kMaxNodeDepth) + " levels";
     return nullptr;
   }
   nlohmann::json j;
   std::string why;
-  if (!ReadAssetJson(file, j, why)) {
-    error = "template \"" + path + "\": " + why;
-    return nullptr;
-  }
   auto tpl = std::make_shared<NodeTemplate>();
   tpl->name_ = path;
-  tpl->data_ = TemplateOf(j, file.string(), error);
-  if (!tpl->data_) return nullptr;
+  if (!ReadAssetJson(file, j, why) || !(tpl->data_ = TemplateOf(j, file.string(), why))) {
+    error = what + why;
+    return nullptr;
+  }
 
   // Cached before the check so that references of the template to itself resolve.
   engine->CacheAsset(key, tpl);
@@ -88,13 +87,20 @@ SceneNode* NodeTemplate::BuildInto(SceneBuilder& builder, SceneNode* parent,
   }
   // Templates are data: one that reaches itself while it is built would do so for ever.
   if (data_->building) {
-    error = data_->file + ": /root: the template contains itself";
+    error = "template \"" + name_ + "\": the template contains itself";
     return nullptr;
   }
+  detail::LoadScope load(detail::LoadScope::Kind::Build);
+  // Inside another file's reader, the failure reads as the chain of templates down to the one
+  // that failed, after that file's name and JSON path; on its own, as the template file's error.
+  const bool inside = load.InsideReader();
+  const detail::LoadScope::Building building(load, name_);
   data_->building = true;
   SceneNode* root =
       detail::ReadNodeTree(builder, *data_->root, parent, data_->file, "/root", error);
   data_->building = false;
+  if (!root && inside)
+    if (std::string failure = building.Failure(); !failure.empty()) error = std::move(failure);
   return root;
 }
 

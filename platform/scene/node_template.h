@@ -21,7 +21,8 @@ class NodeTemplate {
   // Builds the template's root node (and its subtree) into a builder, away from the scene.
   using BuildFn = std::function<SceneNode&(SceneBuilder&)>;
 
-  // The template at `path`, loaded once per engine and checked whole when first loaded.
+  // The template at `path`, loaded once per engine and checked whole when first loaded; nullptr
+  // with `error` for a refused asset path (asset_file.h) or a file that does not load.
   static std::shared_ptr<const NodeTemplate> LoadAsset(const std::string& path, std::string& error);
   // A template written in code.
   static std::shared_ptr<const NodeTemplate> FromCode(std::string name, BuildFn build);

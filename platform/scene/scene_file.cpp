@@ -35,6 +35,8 @@ struct Scope final : RefResolver {
 class Reader {
  public:
   Reader(SceneBuilder& b, std::string file) : builder_(b), file_(std::move(file)) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   SceneNode* Node(const json& j, SceneNode* parent, const std::string& path) {
     if (!j.is_object()) return Fail(path, "expected a node object"), nullptr;
@@ -212,13 +214,17 @@ class Reader {
   bool Fail(const std::string& path, const std::string& what) {
     return Fail((path.empty() ? std::string("/") : path) + ": " + what);
   }
+  // Keeps the first failure: where in this file and what (for a failure inside a template the
+  // file names, what comes back from it: the chain of templates down to the one that failed).
   bool Fail(const std::string& pathAndWhat) {
     if (error_.empty()) error_ = file_ + ": " + pathAndWhat;
+    load_.RecordFailure(pathAndWhat);
     return false;
   }
 
   // Joins the load in progress (a template read inside a scene) or starts one.
   detail::LoadScope load_{detail::LoadScope::Kind::Build};
+  const detail::LoadScope::Reading reading_{load_};
   SceneBuilder& builder_;
   std::string file_;
   Scope scope_;
@@ -264,11 +270,37 @@ bool ReadSceneText(SceneBuilder& builder, const std::string& text, const std::st
 
 bool ReadSceneFile(SceneBuilder& builder, const std::string& assetPath, std::string& error) {
   json j;
-  const auto file = AssetFile(assetPath);
-  return ReadAssetJson(file, j, error) && ReadScene(builder, j, file.string(), error);
+  std::filesystem::path file;
+  return AssetFile(assetPath, ".json", file, error) && ReadAssetJson(file, j, error) &&
+         ReadScene(builder, j, file.string(), error);
 }
 
 namespace detail {
+
+namespace {
+
+// Longest chain of templates an error shows whole; a longer one shows its ends.
+constexpr std::size_t kChainShown = 7, kChainEnds = 3;
+
+// `"A" > "B" > "C"` from `chain[from]` on; past kChainShown, the first and last kChainEnds
+// with the count of the others between them.
+std::string ChainText(const std::vector<std::string>& chain, std::size_t from) {
+  const std::size_t count = chain.size() - from;
+  std::string out;
+  auto add = [&](const std::string& part) { out += (out.empty() ? "" : " > ") + part; };
+  for (std::size_t i = from; i < chain.size(); ++i) {
+    const std::size_t at = i - from;
+    if (count > kChainShown && at == kChainEnds) {
+      add("(" + std::to_string(count - 2 * kChainEnds) + " more)");
+      i = chain.size() - kChainEnds - 1;
+      continue;
+    }
+    add("\"" + chain[i] + "\"");
+  }
+  return out;
+}
+
+}  // namespace
 
 LoadScope::LoadScope(Kind kind)
     : state_(innermostLoad ? innermostLoad->state_ : &own_),
@@ -276,17 +308,28 @@ LoadScope::LoadScope(Kind kind)
       kind_(kind),
       nodesAtStart_(state_->nodes) {
   innermostLoad = this;
+  if (Engine* engine = outer_ ? nullptr : Engine::Current())
+    own_.layersAtStart = engine->LayerNames().Count();
 }
 
 LoadScope::~LoadScope() {
   if (kind_ == Kind::Check) state_->nodes = nodesAtStart_;
   innermostLoad = outer_;
+  if (Engine* engine = outer_ || !own_.failed ? nullptr : Engine::Current())
+    engine->LayerNames().Truncate(own_.layersAtStart);
 }
 
 bool LoadScope::TakeNode() {
   if (state_->nodes >= kMaxLoadNodes) return false;
   ++state_->nodes;
   return true;
+}
+
+void LoadScope::RecordFailure(const std::string& pathAndWhat) {
+  if (state_->failed) return;
+  state_->failed = true;
+  state_->failedIn = state_->templates;
+  state_->failure = pathAndWhat;
 }
 
 LoadScope::Level::Level(LoadScope& scope)
@@ -296,6 +339,30 @@ LoadScope::Level::Level(LoadScope& scope)
 
 LoadScope::Level::~Level() {
   if (entered_) --scope_.state_->depth;
+}
+
+LoadScope::Reading::Reading(LoadScope& scope) : scope_(scope) {
+  ++scope_.state_->readers;
+}
+
+LoadScope::Reading::~Reading() {
+  --scope_.state_->readers;
+}
+
+LoadScope::Building::Building(LoadScope& scope, const std::string& assetPath)
+    : scope_(scope), index_(scope.state_->templates.size()) {
+  scope_.state_->templates.push_back(assetPath);
+}
+
+LoadScope::Building::~Building() {
+  scope_.state_->templates.pop_back();
+}
+
+std::string LoadScope::Building::Failure() const {
+  const State& s = *scope_.state_;
+  if (!s.failed || s.failedIn.size() <= index_ || s.failedIn[index_] != s.templates[index_])
+    return {};
+  return "template " + ChainText(s.failedIn, index_) + ": " + s.failure;
 }
 
 SceneNode* ReadNodeTree(SceneBuilder& builder, const json& node, SceneNode* parent,

@@ -14,7 +14,12 @@
 // One load (a scene file, or one instantiation of a template, with every template it brings in)
 // builds at most kMaxLoadNodes nodes nested at most kMaxNodeDepth levels deep; a load past
 // either fails with that error and builds nothing. The files themselves are bounded as
-// asset_file.h says.
+// asset_file.h says, and so is the form of every asset path they name.
+//
+// A failure inside the templates a file names reads, after that file's name and JSON path, as
+// the chain of templates down to the one that failed, then where in it and what:
+//   Scenes/Game.json: /nodes/3/template: template "Prefabs/A" > "Prefabs/B": /root/bad: ...
+// A chain longer than seven shows its first and last three with the count of the others.
 
 #include <cstddef>
 #include <string>
@@ -29,7 +34,8 @@ class SceneBuilder;
 class SceneNode;
 
 // Reads the scene at asset path `assetPath` ("Scenes/Game") into `builder`. On failure nothing is
-// left in the builder and `error` reads "<file>: <json path>: <what>".
+// left in the builder and `error` reads "<file>: <json path>: <what>" (or CheckAssetPath's
+// error when the asset path is refused).
 bool ReadSceneFile(SceneBuilder& builder, const std::string& assetPath, std::string& error);
 
 // Reads scene JSON text (named `displayName` in errors) into `builder`, with the same checks as a

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 class SceneBuilder;
 class SceneNode;
@@ -20,7 +21,9 @@ struct TemplateData {
 
 // The load in progress: a scene read or one instantiation, with every template it builds or
 // checks on the way. The first scope opened starts it; scopes opened inside it join it, so the
-// whole load shares one node budget (kMaxLoadNodes) and one depth (kMaxNodeDepth).
+// whole load shares one node budget (kMaxLoadNodes), one depth (kMaxNodeDepth), the chain of
+// templates being built and its first failure. Layers that a failed load defined are dropped
+// when its first scope closes.
 class LoadScope {
  public:
   enum class Kind {
@@ -50,10 +53,53 @@ class LoadScope {
     bool entered_;
   };
 
+  // A file's node reader at work while it lives: what it reads nests inside it.
+  class Reading {
+   public:
+    explicit Reading(LoadScope& scope);
+    ~Reading();
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+
+   private:
+    LoadScope& scope_;
+  };
+
+  // The template `assetPath` being built while it lives, the innermost of the chain.
+  class Building {
+   public:
+    Building(LoadScope& scope, const std::string& assetPath);
+    ~Building();
+    Building(const Building&) = delete;
+    Building& operator=(const Building&) = delete;
+    // The failure of the load as its caller sees it: `template "<this>" > ... > "<innermost>":
+    // <json path>: <what>`, the chain shortened when long; empty when nothing failed inside
+    // this template.
+    std::string Failure() const;
+
+   private:
+    LoadScope& scope_;
+    std::size_t index_;
+  };
+
+  // True while a node reader is at work further out: it names its file and JSON path in front
+  // of what fails inside.
+  bool InsideReader() const { return state_->readers > 0; }
+
+  // Keeps the first failure of the load: "<json path>: <what>" in the file being read, with
+  // the chain of templates around it.
+  void RecordFailure(const std::string& pathAndWhat);
+
  private:
   struct State {
     std::size_t nodes = 0;
     int depth = 0;
+    int readers = 0;
+    std::vector<std::string> templates;  // the chain being built, outermost first
+    bool failed = false;
+    std::vector<std::string> failedIn;  // the chain when the first failure was recorded
+    std::string failure;
+    int layersAtStart = 0;
   };
   State own_;
   State* state_;

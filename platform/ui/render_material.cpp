@@ -43,12 +43,13 @@ const int* RenderMaterial::GetInt(const std::string& name) const {
 
 std::shared_ptr<const RenderMaterial> RenderMaterial::LoadAsset(const std::string& path,
                                                                 std::string& error) {
+  std::filesystem::path file;
+  if (!AssetFile(path, ".material.json", file, error)) return nullptr;
   Engine* e = Engine::Current();
   const std::string key = "material:" + path;
   if (e)
     if (auto cached = e->CachedAsset(key))
       return std::static_pointer_cast<const RenderMaterial>(cached);
-  const auto file = AssetFile(path + ".material");
   nlohmann::json json;
   std::string why;
   if (!ReadAssetJson(file, json, why)) {

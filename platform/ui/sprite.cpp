@@ -6,12 +6,12 @@
 #include "platform/scene/engine.h"
 
 std::shared_ptr<const Sprite> Sprite::LoadAsset(const std::string& path, std::string& error) {
+  std::filesystem::path file;
+  if (!AssetFile(path, ".png", file, error)) return nullptr;
   Engine* e = Engine::Current();
   const std::string key = "sprite:" + path;
   if (e)
     if (auto cached = e->CachedAsset(key)) return std::static_pointer_cast<const Sprite>(cached);
-  auto file = AssetFile(path);
-  file.replace_extension(".png");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) {
     error = "sprite \"" + path + "\" not found (" + file.string() + ")";

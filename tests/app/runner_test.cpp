@@ -12,7 +12,11 @@
 #include <limits>
 
 #include "app/build_list.h"
+#include "app/engine_setup.h"
 #include "platform/core/log.h"
+#include "platform/scene/asset_file.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_file.h"
 #include "platform/services/settings_store.h"
 #include "tests/platform/core/special_files.h"
 #include "tests/platform/scene/hostile_scene_files.h"
@@ -80,6 +84,36 @@ TEST(RunnerOptions, HelpInEitherFormAsksForTheUsage) {
     std::string error;
     EXPECT_TRUE(ParseRunOptions({"--headless", flag, "--fly"}, options, error)) << flag;
     EXPECT_TRUE(options.help) << flag;
+  }
+}
+
+// Each shipped file is named by an asset path of the one form taken, and the scenes of the build
+// list load with every asset path they hold.
+TEST(ShippedAssets, AreNamedBySafeAssetPathsAndTheBuildListScenesLoad) {
+  const std::filesystem::path assets = BRICKLANDS_TEST_ASSETS_DIR;
+  int files = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
+    if (!entry.is_regular_file()) continue;
+    std::string asset = entry.path().lexically_relative(assets).generic_string();
+    for (const std::string suffix : {".material.json", ".json", ".png"})
+      if (asset.size() > suffix.size() && asset.ends_with(suffix)) {
+        asset.resize(asset.size() - suffix.size());
+        break;
+      }
+    std::string error;
+    EXPECT_TRUE(CheckAssetPath(asset, error)) << error;
+    ++files;
+  }
+  EXPECT_GE(files, 3);
+
+  RegisterAllClasses();
+  Engine engine(EngineSettings{.assetsDir = assets, .fixedStep = 0.02f});
+  std::vector<SceneSource> scenes;
+  std::string error;
+  ASSERT_TRUE(ReadBuildList(assets / "build_list.json", scenes, error)) << error;
+  for (const auto& scene : scenes) {
+    SceneBuilder builder(engine);
+    EXPECT_TRUE(ReadSceneFile(builder, scene.file, error)) << error;
   }
 }
 
@@ -179,25 +213,51 @@ void PrintTo(const BuildListCase& c, std::ostream* os) {
 
 class HostileBuildList : public Runner, public ::testing::WithParamInterface<BuildListCase> {};
 
-TEST_P(HostileBuildList, IsRefusedWithTheFileAndTheReason) {
+TEST_P(HostileBuildList, IsRefusedWithTheFileAndTheReasonAndTheListKept) {
   const auto file = assets / "build_list.json";
   WriteFile("assets/build_list.json", GetParam().text);
-  std::vector<SceneSource> scenes;
+  std::vector<SceneSource> scenes{{.name = "Kept", .file = "Scenes/Kept", .build = {}}};
   std::string error;
   EXPECT_FALSE(ReadBuildList(file, scenes, error));
   EXPECT_EQ(error, file.string() + ": " + GetParam().reason);
+  ASSERT_EQ(scenes.size(), 1u);
+  EXPECT_EQ(scenes[0].name, "Kept");
+  EXPECT_EQ(scenes[0].file, "Scenes/Kept");
+}
+
+// The start of a list that is good up to its last entry.
+std::string ListOfStartupAnd(const std::string& second) {
+  return R"({"scenes": [{"name": "Startup", "file": "Scenes/Startup"}, )" + second + "]}";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileBuildList,
-    ::testing::Values(BuildListCase{"NumberBeyondDouble", R"({"scenes": [], "x": 1e400})",
-                                    "/: a number is beyond the range of a double"},
-                      BuildListCase{"Malformed", R"({"scenes": [)", "/: malformed JSON at byte 13"},
-                      BuildListCase{
-                          "NestedFiftyThousandDeep",
-                          HostileSceneFiles::Repeat("[", 50'000) +
-                              HostileSceneFiles::Repeat("]", 50'000),
-                          "/: arrays and objects nest deeper than 600 levels (at byte 601)"}),
+    ::testing::Values(
+        BuildListCase{"NumberBeyondDouble", R"({"scenes": [], "x": 1e400})",
+                      "/: a number is beyond the range of a double"},
+        BuildListCase{"Malformed", R"({"scenes": [)", "/: malformed JSON at byte 13"},
+        BuildListCase{
+            "NestedFiftyThousandDeep",
+            HostileSceneFiles::Repeat("[", 50'000) + HostileSceneFiles::Repeat("]", 50'000),
+            "/: arrays and objects nest deeper than 600 levels (at byte 601)"},
+        BuildListCase{"SecondEntryNotAScene", ListOfStartupAnd("7"),
+                      R"(/scenes/1: expected {"name": string, "file": string})"},
+        BuildListCase{"NoGameAtIndexOne",
+                      ListOfStartupAnd(R"({"name": "Level", "file": "Scenes/Game"})"),
+                      "/scenes: index 0 must be the start-up scene and index 1 the "
+                      "scene \"Game\""},
+        BuildListCase{"SceneFileClimbingOut",
+                      ListOfStartupAnd(R"({"name": "Game", "file": "../../etc/passwd"})"),
+                      R"(/scenes/1/file: asset path "../../etc/passwd" refused: a ".." )"
+                      R"(segment at byte 1)"},
+        BuildListCase{"SceneFileWithANul",
+                      ListOfStartupAnd(R"({"name": "Game", "file": "Scenes/Game.json\u0000"})"),
+                      R"(/scenes/1/file: asset path "Scenes/Game.json\u0000" refused: )"
+                      R"("\u0000" at byte 17 is not a letter, digit, space, "_", "-" or ".")"},
+        BuildListCase{"AbsoluteSceneFile",
+                      ListOfStartupAnd(R"({"name": "Game", "file": "/dev/zero"})"),
+                      R"(/scenes/1/file: asset path "/dev/zero" refused: it is )"
+                      R"(absolute)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Runner, TheExecutablePrintsTheUsageForHelpAndExitsCleanly) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/color.h"
 #include "platform/core/quat.h"
 #include "platform/core/vec2.h"
@@ -76,6 +78,67 @@ TEST(Quat, InverseUndoesTheRotation) {
   const Quat q = Quat::Euler(12, 34, 56);
   EXPECT_THAT(q * q.Inverse(), QuatNear(Quat::Identity()));
   EXPECT_THAT(q.Inverse() * (q * Vec3{1, 2, 3}), Vec3Near({1, 2, 3}));
+}
+
+constexpr float kFloatMax = std::numeric_limits<float>::max();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+struct NormaliseCase {
+  const char* name;
+  Quat in;
+  Quat out;  // component by component (q and -q are told apart)
+};
+
+void PrintTo(const NormaliseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class QuatNormalised : public testing::TestWithParam<NormaliseCase> {};
+
+TEST_P(QuatNormalised, IsUnitLengthInTheSameDirectionOrIdentity) {
+  const Quat q = GetParam().in.Normalized(), want = GetParam().out;
+  EXPECT_NEAR(q.x, want.x, 1e-6f);
+  EXPECT_NEAR(q.y, want.y, 1e-6f);
+  EXPECT_NEAR(q.z, want.z, 1e-6f);
+  EXPECT_NEAR(q.w, want.w, 1e-6f);
+  EXPECT_NEAR(Quat::Dot(q, q), 1.0f, 1e-6f);
+}
+
+constexpr float kHalfRoot2 = 0.70710678f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Extremes, QuatNormalised,
+    testing::Values(
+        NormaliseCase{"Unit", {0, 0, 0, -1}, {0, 0, 0, -1}},
+        NormaliseCase{"Long", {0, 3, 0, 4}, {0, 0.6f, 0, 0.8f}},
+        NormaliseCase{"OneComponentOf1e20", {1e20f, 0, 0, 1}, {1, 0, 0, 0}},
+        NormaliseCase{
+            "TwoComponentsOf1e20", {1e20f, -1e20f, 0, 0}, {kHalfRoot2, -kHalfRoot2, 0, 0}},
+        NormaliseCase{"LargestFloats",
+                      {kFloatMax, kFloatMax, -kFloatMax, kFloatMax},
+                      {0.5f, 0.5f, -0.5f, 0.5f}},
+        NormaliseCase{"ComponentsOf1e30", {1e-30f, 0, 0, 1e-30f}, {kHalfRoot2, 0, 0, kHalfRoot2}},
+        NormaliseCase{
+            "SmallestFloat", {0, 0, std::numeric_limits<float>::denorm_min(), 0}, {0, 0, 1, 0}},
+        NormaliseCase{"Zero", {0, 0, 0, 0}, Quat::Identity()},
+        NormaliseCase{"NaN", {kNaN, 0, 0, 1}, Quat::Identity()},
+        NormaliseCase{"Infinity", {0, kInfinity, 0, 1}, Quat::Identity()},
+        NormaliseCase{
+            "MinusInfinityBesideLargeOnes", {1e20f, 1e20f, -kInfinity, 1e20f}, Quat::Identity()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Quat, InverseOfExtremeQuaternionsUndoesThemOrIsIdentity) {
+  for (const Quat q : {Quat{1e20f, 0, 0, 1}, Quat{kFloatMax, kFloatMax, kFloatMax, kFloatMax},
+                       Quat{1e-30f, 0, 0, 1e-30f}}) {
+    const Quat undone = q * q.Inverse();
+    EXPECT_NEAR(undone.w, 1.0f, 1e-5f) << testing::PrintToString(q);
+    EXPECT_NEAR(undone.x * undone.x + undone.y * undone.y + undone.z * undone.z, 0.0f, 1e-5f)
+        << testing::PrintToString(q);
+  }
+  for (const Quat q : {Quat{0, 0, 0, 0}, Quat{kNaN, 0, 0, 1}, Quat{0, 0, kInfinity, 1},
+                       Quat{std::numeric_limits<float>::denorm_min(), 0, 0, 0}})
+    EXPECT_EQ(q.Inverse(), Quat::Identity()) << testing::PrintToString(q);
 }
 
 TEST(Quat, LookRotationPointsForwardAlongTheDirection) {

@@ -96,7 +96,30 @@ inline std::vector<Case> All() {
        R"({"nodes": [{"template": "Prefabs/Loop"}]})",
        {{"Prefabs/Loop", "{\"root\": {\"children\": [" +
                              Repeat(R"({"template": "Prefabs/Loop"})", 10, ",") + "]}}"}},
-       "Loop.json: /root: the template contains itself"},
+       "/nodes/0/template: template \"Prefabs/Loop\": /root/children/0/template: template "
+       "\"Prefabs/Loop\": the template contains itself"},
+      // Asset paths that would name a file outside the assets folder.
+      {"TemplatePathWithANulToDevZero",
+       R"({"nodes": [{"template": "/dev/zero\u0000"}]})",
+       {},
+       R"(/nodes/0/template: asset path "/dev/zero\u0000" refused: it is absolute)"},
+      {"TemplatePathClimbingOut",
+       R"({"nodes": [{"template": "../../../../../../etc/passwd"}]})",
+       {},
+       R"(/nodes/0/template: asset path "../../../../../../etc/passwd" refused: a ".." segment)"},
+      // Cut at the NUL, the path would name the file of the template T1, which is there.
+      {"TemplatePathWithANulInside", R"({"nodes": [{"template": "Prefabs/T1.json\u0000"}]})",
+       TemplateChain(1, 0),
+       R"(/nodes/0/template: asset path "Prefabs/T1.json\u0000" refused: "\u0000" at byte 16)"},
+      {"TemplatePathWithBackslashes",
+       R"({"nodes": [{"template": "Prefabs\\..\\..\\etc"}]})",
+       {},
+       R"(/nodes/0/template: asset path "Prefabs\\..\\..\\etc" refused: "\\" at byte 8)"},
+      {"TemplatePathInATemplate",
+       R"({"nodes": [{"template": "Prefabs/Outer"}]})",
+       {{"Prefabs/Outer", R"({"root": {"children": [{"template": "/etc/passwd"}]}})"}},
+       R"(/nodes/0/template: template "Prefabs/Outer": /root/children/0/template: )"
+       R"(asset path "/etc/passwd" refused: it is absolute)"},
   };
 }
 

@@ -55,9 +55,11 @@ class SceneFiles : public testing::Test {
     s.assetsDir = dir;
     return s;
   }
+  // The file of a scene or template asset path.
+  std::filesystem::path File(const std::string& asset) const { return dir / (asset + ".json"); }
   void Write(const std::string& asset, const std::string& text) {
-    std::filesystem::create_directories((dir / asset).parent_path());
-    std::ofstream(dir / (asset + ".json")) << text;
+    std::filesystem::create_directories(File(asset).parent_path());
+    std::ofstream(File(asset)) << text;
   }
   ~SceneFiles() override { std::filesystem::remove_all(dir); }
 
@@ -169,6 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
             "/nodes/1/components/0/fields/buddy: node \"a\" has no Walker"},
         BadCase{"missing_asset", WalkerScene(R"("spawn": "Prefabs/None")"),
                 "/nodes/0/components/0/fields/spawn: template \"Prefabs/None\": "},
+        BadCase{"asset_path_climbing_out", WalkerScene(R"("spawn": "../Prefabs/Coin")"),
+                "/nodes/0/components/0/fields/spawn: asset path \"../Prefabs/Coin\" refused: a "
+                "\"..\" segment at byte 1"},
         BadCase{"bad_vector", R"({"nodes": [{"position": [1, 2]}]})",
                 "/nodes/0/position: expected [x, y, z]"},
         BadCase{"duplicate_id", R"({"nodes": [{"id": "a"}, {"id": "a"}]})",
@@ -211,7 +216,7 @@ TEST_P(HostileScenes, TheLoadFailsNamingTheFileAndTheEngineRunsOnWithItsScene) {
   world.engine().SetBuildList({{.name = "Hostile", .file = "Scenes/Hostile", .build = {}}});
   world.engine().LoadScene("Hostile");
   const std::string error = world.engine().LastLoadError();
-  EXPECT_EQ(error.rfind(AssetFile("Scenes/Hostile").string() + ": ", 0), 0u) << error;
+  EXPECT_EQ(error.rfind(File("Scenes/Hostile").string() + ": ", 0), 0u) << error;
   EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
   EXPECT_EQ(world.log.CountLevel(LogLevel::Error), 1);
   world.Step();
@@ -247,11 +252,10 @@ TEST_F(SceneFiles, EachLoadAndEachInstantiationHasItsOwnNodeBudget) {
   Write("Scenes/Two", R"({"nodes": [{"template": "Prefabs/Big"}, {"template": "Prefabs/Big"}]})");
   world.engine().SetBuildList({{.name = "Two", .file = "Scenes/Two", .build = {}}});
   world.engine().LoadScene("Two");
-  EXPECT_NE(world.engine().LastLoadError().find(
-                "/nodes/1/template: " + AssetFile("Prefabs/Big").string() +
-                ": /root/children/39999: the load builds more than 100000 nodes"),
-            std::string::npos)
-      << world.engine().LastLoadError();
+  EXPECT_EQ(world.engine().LastLoadError(),
+            File("Scenes/Two").string() +
+                ": /nodes/1/template: template \"Prefabs/Big\": /root/children/39999: the load "
+                "builds more than 100000 nodes");
   EXPECT_TRUE(world.engine().Roots().empty());
 
   std::string error;
@@ -263,7 +267,8 @@ TEST_F(SceneFiles, EachLoadAndEachInstantiationHasItsOwnNodeBudget) {
 }
 
 // Templates that name the next one through a field, each read (and checked) while the one before
-// it is read: the chain counts against the depth limit instead of the stack.
+// it is read: the chain counts against the depth limit instead of the stack. The error names the
+// first template's file and where it names the second, then the chain by its ends.
 TEST_F(SceneFiles, TemplatesChainedThroughFieldsStopAtTheDepthLimit) {
   for (int k = 1; k <= 1000; ++k)
     Write(
@@ -273,25 +278,101 @@ TEST_F(SceneFiles, TemplatesChainedThroughFieldsStopAtTheDepthLimit) {
   Write("Prefabs/C1001", R"({"root": {}})");
   std::string error;
   EXPECT_EQ(NodeTemplate::LoadAsset("Prefabs/C1", error), nullptr);
-  EXPECT_NE(error.find(": nodes nest deeper than 256 levels"), std::string::npos) << error;
+  EXPECT_EQ(error,
+            File("Prefabs/C1").string() +
+                ": /root/components/0/fields/spawn: template \"Prefabs/C2\" > "
+                "\"Prefabs/C3\" > \"Prefabs/C4\" > (249 more) > \"Prefabs/C254\" > "
+                "\"Prefabs/C255\" > \"Prefabs/C256\": /root: nodes nest deeper than 256 levels");
 }
+
+struct ChainCase {
+  const char* name;
+  std::string scene;
+  std::vector<HostileSceneFiles::File> templates;
+  std::string error;  // after "<scene file>: "; {dir} stands for the assets folder
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Templates Prefabs/T1..Tn, each holding the next, the last one `last`.
+std::vector<HostileSceneFiles::File> Chain(int n, const std::string& last) {
+  auto files = HostileSceneFiles::TemplateChain(n, 1);
+  files.back().text = last;
+  return files;
+}
+
+// The text "T1" > "T2" > ... > "Tn" of templates first..last.
+std::string Names(int first, int last) {
+  std::string out;
+  for (int k = first; k <= last; ++k)
+    out += (k > first ? " > " : "") + std::string("\"Prefabs/T") + std::to_string(k) + "\"";
+  return out;
+}
+
+constexpr const char* kUsesT1 = R"({"nodes": [{"template": "Prefabs/T1"}]})";
+constexpr const char* kBadRoot = R"({"root": {"bad": 1}})";
+
+class TemplateChainErrors : public SceneFiles, public testing::WithParamInterface<ChainCase> {};
+
+TEST_P(TemplateChainErrors, NameTheSceneFileAndPathOnceAndTheChainOfTemplates) {
+  for (const auto& f : GetParam().templates) Write(f.asset, f.text);
+  Write("Scenes/Chain", GetParam().scene);
+  world.engine().SetBuildList({{.name = "Chain", .file = "Scenes/Chain", .build = {}}});
+  world.engine().LoadScene("Chain");
+  std::string expected = GetParam().error;
+  if (auto at = expected.find("{dir}"); at != std::string::npos)
+    expected.replace(at, 5, dir.string());
+  EXPECT_EQ(world.engine().LastLoadError(), File("Scenes/Chain").string() + ": " + expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemplateChainErrors,
+    testing::Values(
+        ChainCase{"OneTemplate", kUsesT1, Chain(1, kBadRoot),
+                  "/nodes/0/template: template \"Prefabs/T1\": /root/bad: unknown key \"bad\""},
+        ChainCase{
+            "SevenTemplatesShownWhole", kUsesT1, Chain(7, kBadRoot),
+            "/nodes/0/template: template " + Names(1, 7) + ": /root/bad: unknown key \"bad\""},
+        ChainCase{"EightTemplatesShownByTheirEnds", kUsesT1, Chain(8, kBadRoot),
+                  "/nodes/0/template: template " + Names(1, 3) + " > (2 more) > " + Names(6, 8) +
+                      ": /root/bad: unknown key \"bad\""},
+        ChainCase{"MissingTemplateAtTheEnd", kUsesT1,
+                  Chain(2, R"({"root": {"children": [{"template": "Prefabs/T3"}]}})"),
+                  "/nodes/0/template: template " + Names(1, 2) +
+                      ": /root/children/0/template: template \"Prefabs/T3\": "
+                      "{dir}/Prefabs/T3.json: cannot open: No such file or directory"},
+        ChainCase{"TwoTemplatesHoldingEachOther", kUsesT1,
+                  Chain(2, R"({"root": {"children": [{"template": "Prefabs/T1"}]}})"),
+                  "/nodes/0/template: template " + Names(1, 2) +
+                      ": /root/children/0/template: template \"Prefabs/T1\": the template "
+                      "contains itself"},
+        ChainCase{"ThroughAField", WalkerScene(R"("spawn": "Prefabs/T1")"), Chain(2, kBadRoot),
+                  "/nodes/0/components/0/fields/spawn: template " + Names(1, 2) +
+                      ": /root/bad: unknown key \"bad\""},
+        ChainCase{"PastTheDepthLimit", kUsesT1, HostileSceneFiles::TemplateChain(120, 1),
+                  "/nodes/0/template: template " + Names(1, 3) + " > (79 more) > " + Names(83, 85) +
+                      ": /root/children/0/template: template \"Prefabs/T86\": templates nest "
+                      "deeper than 256 levels"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class SpecialSceneFiles : public SceneFiles,
                           public testing::WithParamInterface<SpecialFiles::Case> {};
 
 TEST_P(SpecialSceneFiles, AreRefusedAsScenesAndAsTemplates) {
-  SpecialFiles::Make(GetParam(), AssetFile("Scenes/Special"));
-  SpecialFiles::Make(GetParam(), AssetFile("Prefabs/Special"));
+  SpecialFiles::Make(GetParam(), File("Scenes/Special"));
+  SpecialFiles::Make(GetParam(), File("Prefabs/Special"));
   Write("Scenes/UsesSpecial", R"({"nodes": [{"template": "Prefabs/Special"}]})");
   world.engine().SetBuildList({{.name = "Special", .file = "Scenes/Special", .build = {}},
                                {.name = "UsesSpecial", .file = "Scenes/UsesSpecial", .build = {}}});
   world.engine().LoadScene("Special");
   EXPECT_EQ(world.engine().LastLoadError(),
-            AssetFile("Scenes/Special").string() + ": " + GetParam().reason);
+            File("Scenes/Special").string() + ": " + GetParam().reason);
   world.engine().LoadScene("UsesSpecial");
   EXPECT_NE(world.engine().LastLoadError().find(
                 "/nodes/0/template: template \"Prefabs/Special\": " +
-                AssetFile("Prefabs/Special").string() + ": " + GetParam().reason),
+                File("Prefabs/Special").string() + ": " + GetParam().reason),
             std::string::npos)
       << world.engine().LastLoadError();
   EXPECT_TRUE(world.engine().Roots().empty());
@@ -306,14 +387,16 @@ TEST_F(SceneFiles, AFileOverTheSizeLimitIsRefusedWithItsSizeAndTheLimit) {
   world.engine().LoadScene("Big");
   EXPECT_EQ(
       world.engine().LastLoadError(),
-      AssetFile("Scenes/Big").string() + ": 8388621 bytes, larger than the limit of 8388608 bytes");
+      File("Scenes/Big").string() + ": 8388621 bytes, larger than the limit of 8388608 bytes");
 }
 
 TEST_F(SceneFiles, TemplateThatContainsItselfFailsInsteadOfRecursing) {
   Write("Prefabs/Loop", R"({"root": {"children": [{"template": "Prefabs/Loop"}]}})");
   std::string error;
   EXPECT_EQ(NodeTemplate::LoadAsset("Prefabs/Loop", error), nullptr);
-  EXPECT_NE(error.find("contains itself"), std::string::npos) << error;
+  EXPECT_EQ(error, File("Prefabs/Loop").string() +
+                       ": /root/children/0/template: template \"Prefabs/Loop\": the template "
+                       "contains itself");
 }
 
 TEST_F(SceneFiles, CodeTemplatesInstantiateUnderAParent) {

@@ -1,10 +1,11 @@
-// Material assets: the file an asset path names, and the files a load refuses.
+// Material assets: the file an asset path names, and the files and paths a load refuses.
 
 #include "platform/ui/render_material.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/scene/asset_file.h"
+#include "platform/ui/sprite.h"
 #include "tests/platform/core/special_files.h"
 #include "tests/support/test_world.h"
 
@@ -30,6 +31,19 @@ TEST_F(MaterialFiles, AnAssetPathReadsItsMaterialFile) {
   ASSERT_NE(red, nullptr) << error;
   EXPECT_EQ(red->GetShader(), ShaderRef::Find("Standard"));
   EXPECT_EQ(red->color, Color(1, 0, 0, 0.5f));
+}
+
+// The files are there: only the form of the path refuses them.
+TEST_F(MaterialFiles, MaterialsAndSpritesRefuseAnUnsafeAssetPath) {
+  WriteBytes(Dir() / "Materials/Red.material.json", R"({"color": [1, 0, 0, 1]})");
+  WriteBytes(Dir() / "Materials/Icon.png", "png");
+  std::string error;
+  EXPECT_EQ(RenderMaterial::LoadAsset("Materials/../Materials/Red", error), nullptr);
+  EXPECT_EQ(error, R"(asset path "Materials/../Materials/Red" refused: a ".." segment at byte 11)");
+  EXPECT_EQ(Sprite::LoadAsset((Dir() / "Materials/Icon").string(), error), nullptr);
+  EXPECT_EQ(error,
+            "asset path \"" + (Dir() / "Materials/Icon").string() + "\" refused: it is absolute");
+  ASSERT_NE(Sprite::LoadAsset("Materials/Icon", error), nullptr) << error;
 }
 
 struct MaterialCase {
