@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,10 @@ struct ExplosionCase {
   Vec3 offset;
   Vec3 force;
 };
+
+void PrintTo(const ExplosionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Explosions : public Bodies, public testing::WithParamInterface<ExplosionCase> {};
 

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <functional>
+#include <ostream>
+#include <utility>
 
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_builder.h"
@@ -78,6 +80,10 @@ struct PairCase {
   bool reported;
 };
 
+void PrintTo(const PairCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class PairRules : public PhysicsTest, public testing::WithParamInterface<PairCase> {};
 
 TEST_P(PairRules, ReportsOnlyQualifyingPairs) {
@@ -115,6 +121,10 @@ struct ChangeCase {
   std::function<void(Contacts&)> change;
   Calls zoneStep1, moverStep1, zoneStep2, moverStep2;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MidContact : public Contacts, public testing::WithParamInterface<ChangeCase> {
  public:
@@ -323,6 +333,119 @@ TEST_F(Contacts, ACallIsSkippedWhenASideWasDisabledSinceTheSnapshot) {
   EXPECT_EQ(zoneLog->Take(), Calls{});
   EXPECT_EQ(moverLog->Take(), (Calls{"end Zone"}));
 }
+
+// A change made by the first script of one side in its first hook (the zone's or the mover's
+// begin) and what the logs after it hear in the rest of that dispatch: a call is skipped once
+// either side's collider was disabled, its node deactivated or marked for removal, or the
+// script itself disabled or removed.
+struct DispatchChangeCase {
+  const char* name;
+  bool actorOnMover;  // the acting script is the mover's first (else the zone's)
+  std::function<void(SceneNode& zone, SceneNode& mover)> change;
+  Calls zone, mover;
+};
+
+// Runs a change once, in its first contact hook.
+struct Actor : Script {
+  std::function<void()> act;
+  void OnContactBegin(Collider&) override {
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+
+void PrintTo(const DispatchChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MidDispatch : public PhysicsTest, public testing::WithParamInterface<DispatchChangeCase> {};
+
+TEST_P(MidDispatch, LaterCallsOfTheDispatchSeeTheChange) {
+  const DispatchChangeCase& c = GetParam();
+  SceneNode& zone = Node("Zone", {0, 0, 0});  // older: hears each kind of call first
+  Box(zone, {2, 2, 2}, true);
+  SceneNode& mover = Node("Mover", {10, 0, 0});
+  Sphere(mover, 0.5f);
+  Body(mover, true);
+  auto& actor = (c.actorOnMover ? mover : zone).AddComponent<Actor>();
+  actor.act = [&] { c.change(zone, mover); };
+  // The logs may be removed by the change: they write to lists kept here.
+  Calls zoneCalls, moverCalls;
+  zone.AddComponent<ContactLog>().out = &zoneCalls;
+  mover.AddComponent<ContactLog>().out = &moverCalls;
+  Step();
+  mover.SetPosition({0.5f, 0, 0});
+  Step();
+  EXPECT_EQ(zoneCalls, c.zone) << "zone";
+  EXPECT_EQ(moverCalls, c.mover) << "mover";
+}
+
+void DisableCollider(SceneNode& n) {
+  n.GetComponent<Collider>()->SetEnabled(false);
+}
+void DisableLog(SceneNode& n) {
+  n.GetComponent<ContactLog>()->SetEnabled(false);
+}
+void RemoveLog(SceneNode& n) {
+  n.RemoveComponent<ContactLog>();
+}
+void Remove(SceneNode& n) {
+  n.GetEngine().Destroy(n);
+}
+
+const Calls kBoth{"begin Mover", "continue Mover"};
+const Calls kBothZone{"begin Zone", "continue Zone"};
+const Calls kBeginOnly{"begin Mover"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, MidDispatch,
+    testing::Values(
+        DispatchChangeCase{"ZoneChangesNothing", false, [](SceneNode&, SceneNode&) {}, kBoth,
+                           kBothZone},
+        DispatchChangeCase{"MoverChangesNothing", true, [](SceneNode&, SceneNode&) {}, kBoth,
+                           kBothZone},
+        DispatchChangeCase{"ZoneDisablesItsCollider", false,
+                           [](SceneNode& z, SceneNode&) { DisableCollider(z); }, kNone, kNone},
+        DispatchChangeCase{"ZoneDisablesTheMoversCollider", false,
+                           [](SceneNode&, SceneNode& m) { DisableCollider(m); }, kNone, kNone},
+        DispatchChangeCase{"MoverDisablesItsCollider", true,
+                           [](SceneNode&, SceneNode& m) { DisableCollider(m); }, kBeginOnly, kNone},
+        DispatchChangeCase{"MoverDisablesTheZonesCollider", true,
+                           [](SceneNode& z, SceneNode&) { DisableCollider(z); }, kBeginOnly, kNone},
+        DispatchChangeCase{"ZoneDeactivatesItsNode", false,
+                           [](SceneNode& z, SceneNode&) { z.SetActive(false); }, kNone, kNone},
+        DispatchChangeCase{"ZoneDeactivatesTheMover", false,
+                           [](SceneNode&, SceneNode& m) { m.SetActive(false); }, kNone, kNone},
+        DispatchChangeCase{"MoverDeactivatesItsNode", true,
+                           [](SceneNode&, SceneNode& m) { m.SetActive(false); }, kBeginOnly, kNone},
+        DispatchChangeCase{"MoverDeactivatesTheZone", true,
+                           [](SceneNode& z, SceneNode&) { z.SetActive(false); }, kBeginOnly, kNone},
+        DispatchChangeCase{"ZoneRemovesItsNode", false, [](SceneNode& z, SceneNode&) { Remove(z); },
+                           kNone, kNone},
+        DispatchChangeCase{"ZoneRemovesTheMover", false,
+                           [](SceneNode&, SceneNode& m) { Remove(m); }, kNone, kNone},
+        DispatchChangeCase{"MoverRemovesItsNode", true, [](SceneNode&, SceneNode& m) { Remove(m); },
+                           kBeginOnly, kNone},
+        DispatchChangeCase{"MoverRemovesTheZone", true, [](SceneNode& z, SceneNode&) { Remove(z); },
+                           kBeginOnly, kNone},
+        DispatchChangeCase{"ZoneDisablesItsLog", false,
+                           [](SceneNode& z, SceneNode&) { DisableLog(z); }, kNone, kBothZone},
+        DispatchChangeCase{"ZoneDisablesTheMoversLog", false,
+                           [](SceneNode&, SceneNode& m) { DisableLog(m); }, kBoth, kNone},
+        DispatchChangeCase{"MoverDisablesItsLog", true,
+                           [](SceneNode&, SceneNode& m) { DisableLog(m); }, kBoth, kNone},
+        DispatchChangeCase{"MoverDisablesTheZonesLog", true,
+                           [](SceneNode& z, SceneNode&) { DisableLog(z); }, kBeginOnly, kBothZone},
+        DispatchChangeCase{"ZoneRemovesItsLog", false,
+                           [](SceneNode& z, SceneNode&) { RemoveLog(z); }, kNone, kBothZone},
+        DispatchChangeCase{"ZoneRemovesTheMoversLog", false,
+                           [](SceneNode&, SceneNode& m) { RemoveLog(m); }, kBoth, kNone},
+        DispatchChangeCase{"MoverRemovesItsLog", true,
+                           [](SceneNode&, SceneNode& m) { RemoveLog(m); }, kBoth, kNone},
+        DispatchChangeCase{"MoverRemovesTheZonesLog", true,
+                           [](SceneNode& z, SceneNode&) { RemoveLog(z); }, kBeginOnly, kBothZone}),
+    [](const testing::TestParamInfo<DispatchChangeCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // Attaches a log to each of the given nodes at its first begin.
 struct Attacher : Script {
