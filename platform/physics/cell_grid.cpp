@@ -1,4 +1,4 @@
-#include "platform/physics/cell_grid.h"
+#include "platform/physics/cell_grid_internal.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The physics world's grid broadphase against a brute-force pass: every overlapping box is
 // visited exactly once, for queries and for pairs, whatever the layout of the cells.
 
-#include "platform/physics/cell_grid.h"
+#include "platform/physics/cell_grid_internal.h"
 
 #include <gtest/gtest.h>
 
