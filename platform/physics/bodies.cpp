@@ -39,7 +39,7 @@ void PhysicsWorld::Impl::SyncBodyShape(BodyState& b, const Rigidbody& rb, const 
   std::vector<CompoundChild> children;
   const btTransform inv = pose.inverse();
   for (std::uint32_t slot : b.solids)
-    children.push_back({colliders.source[slot].shape, inv * colliders.Pose(slot)});
+    children.push_back({colliders.parts[slot].shape, inv * colliders.Pose(slot)});
   bool same = b.rigid && children.size() == b.children.size() &&
               b.rigid->isKinematicObject() == rb.IsKinematic();
   for (std::size_t i = 0; same && i < children.size(); ++i)
@@ -162,7 +162,7 @@ void PhysicsWorld::Impl::PushOut(BodyState& b, SceneNode& node) {
     for (std::uint32_t slot : b.solids) {
       Deepest cb;
       btCollisionObject& probe =
-          bullet.Probe(0, *colliders.source[slot].shape, colliders.Pose(slot));
+          bullet.Probe(0, *colliders.parts[slot].shape, colliders.Pose(slot));
       cb.self = &probe;
       cb.m_collisionFilterGroup = kProbeGroup;
       cb.m_collisionFilterMask = kProbeMask;

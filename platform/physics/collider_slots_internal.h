@@ -41,9 +41,9 @@ enum class SyncNeed : std::uint8_t {
   All,    // and its flags, body and liveness
 };
 
-// What the contact phase and the queries read of a slot, on one cache line: its shape in the
-// world. A slot's rotation (which boxes and capsules need and spheres do not) lies beside, in
-// ColliderSlots::rotation.
+// What the contact phase and the queries read of a slot, and what its next sync must read, on
+// one cache line: its shape in the world. Its rotation (which boxes and capsules need and
+// spheres do not) lies beside, in ColliderSlots::rotation.
 struct alignas(64) SlotShape {
   Vec3 origin;              // world position of the shape's centre
   Vec3 dims;                // scaled: half extents, radius, or radius and cylinder height
@@ -51,22 +51,27 @@ struct alignas(64) SlotShape {
   std::uint32_t body = 0;   // the nearest body's slot + 1 (0: none)
   std::uint32_t order = 0;  // creation sequence: pair keys, query order
   ShapeKind kind = ShapeKind::Box;
-  std::uint8_t flags = 0;  // SlotFlag
+  std::uint8_t flags = 0;          // SlotFlag
+  SyncNeed need = SyncNeed::None;  // queued in ColliderSlots::queue while not None
 };
 static_assert(sizeof(SlotShape) == 64);
 
-// What a sync keeps of a slot besides its shape line: the collider's handle, the fields of the
-// collider and its node from which the shape was made (a stand-in for a destroyed collider is
-// made of them too), and the Bullet parts made from the shape.
+// What a pose sync reads of a slot besides its shape line: the collider's handle (it leads to
+// the node), and the node's scale and the collider's centre as last read.
 struct SlotSource {
   Ref<Collider> collider;  // empty: a free slot
-  Vec3 scale;              // the node's lossy scale
-  Vec3 center;             // the collider's centre
-  Vec3 boxSize;            // a box's size
-  float radius = 0;        // a sphere's or capsule's radius
-  float height = 0;        // a capsule's height
-  SyncNeed need = SyncNeed::None;
-  // Built from the shape's dims; shared with the compounds of bodies that hold it.
+  Vec3 scale;
+  Vec3 center;
+};
+static_assert(sizeof(SlotSource) == 32);
+
+// The rest of what a slot's shape was made of (a stand-in for a destroyed collider is made of
+// it too) and the Bullet parts made of the shape.
+struct SlotParts {
+  Vec3 boxSize;      // a box's size
+  float radius = 0;  // a sphere's or capsule's radius
+  float height = 0;  // a capsule's height
+  // Built from the shape's dims; shared with the compounds of the bodies that hold it.
   std::shared_ptr<btCollisionShape> shape;
   // A static solid's object, in the dynamics world while it is set.
   std::unique_ptr<btCollisionObject> solid;
@@ -104,6 +109,7 @@ struct ColliderSlots {
   std::vector<SlotShape> shape;
   std::vector<Quat> rotation;
   std::vector<SlotSource> source;
+  std::vector<SlotParts> parts;
   // Slots waiting for the next sync, each once while its `need` is not None (an entry whose
   // slot was freed or synced since is skipped).
   std::vector<std::uint32_t> queue;
@@ -120,6 +126,7 @@ struct ColliderSlots {
       shape.emplace_back();
       rotation.emplace_back();
       source.emplace_back();
+      parts.emplace_back();
     } else {
       slot = free_.back();
       free_.pop_back();
@@ -135,12 +142,14 @@ struct ColliderSlots {
   // Frees a slot whose Bullet parts left the dynamics world.
   void Free(std::uint32_t slot) {
     shape[slot].flags = 0;
+    shape[slot].need = SyncNeed::None;
     source[slot] = SlotSource{};
+    parts[slot] = SlotParts{};
     free_.push_back(slot);
   }
 
   void Queue(std::uint32_t slot, SyncNeed need) {
-    SlotSource& s = source[slot];
+    SlotShape& s = shape[slot];
     if (s.need == SyncNeed::None) queue.push_back(slot);
     if (need > s.need) s.need = need;
   }

@@ -15,8 +15,8 @@ Vec3 ShapeCentre(const SceneNode& node, Vec3 center) {
 }
 
 // A shape's scaled dims (as in SlotShape) from the collider's fields and its node's scale.
-btVector3 ScaledDims(ShapeKind kind, const SlotSource& s) {
-  const Vec3 as{std::abs(s.scale.x), std::abs(s.scale.y), std::abs(s.scale.z)};
+btVector3 ScaledDims(ShapeKind kind, Vec3 scale, const SlotParts& s) {
+  const Vec3 as{std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)};
   switch (kind) {
     case ShapeKind::Box:
       return {std::max(kMinExtent, std::abs(s.boxSize.x) * as.x * 0.5f),
@@ -49,8 +49,8 @@ std::shared_ptr<btCollisionShape> MakeShape(ShapeKind kind, const btVector3& dim
 }
 
 // Reads the collider's shape fields into its slot.
-void ReadShapeFields(const Collider& c, SlotSource& s) {
-  s.center = c.Center();
+void ReadShapeFields(const Collider& c, SlotSource& src, SlotParts& s) {
+  src.center = c.Center();
   switch (c.Kind()) {
     case ShapeKind::Box:
       s.boxSize = static_cast<const BoxCollider&>(c).Size();
@@ -70,7 +70,7 @@ void ReadShapeFields(const Collider& c, SlotSource& s) {
 void PhysicsWorld::Impl::SyncColliders() {
   if (engine.HierarchyVersion() != syncedHierarchy) {
     syncedHierarchy = engine.HierarchyVersion();
-    for (std::uint32_t slot : colliders.queue) colliders.source[slot].need = SyncNeed::None;
+    for (std::uint32_t slot : colliders.queue) colliders.shape[slot].need = SyncNeed::None;
     colliders.queue.clear();
     for (std::uint32_t slot = 0; slot < colliders.Count(); ++slot)
       if (colliders.Taken(slot)) SyncCollider(slot);
@@ -87,14 +87,15 @@ void PhysicsWorld::Impl::SyncColliders() {
 void PhysicsWorld::Impl::SyncQueued() {
   // Syncing writes no pose, so the queue does not grow while it is worked through.
   for (std::uint32_t slot : colliders.queue) {
-    SlotSource& s = colliders.source[slot];
+    SlotShape& s = colliders.shape[slot];
     const SyncNeed need = s.need;
     s.need = SyncNeed::None;
     if (need == SyncNeed::None) continue;  // synced or freed since it was queued
-    if (need == SyncNeed::All || (colliders.shape[slot].flags & kBadPose)) {
+    if (need == SyncNeed::All || (s.flags & kBadPose)) {
       SyncCollider(slot);
-    } else if (colliders.Live(slot)) {
-      if (const Collider* c = s.collider.Get()) SyncPose(slot, *c, need == SyncNeed::Shape);
+    } else if (s.flags & kLive) {
+      if (const Collider* c = colliders.source[slot].collider.Get())
+        SyncPose(slot, *c, need == SyncNeed::Shape);
     }
   }
   colliders.queue.clear();
@@ -111,10 +112,13 @@ void PhysicsWorld::Impl::SyncCollider(std::uint32_t slot) {
   s.body = rb && rb->world_ ? rb->slot_ + 1 : 0;
   s.flags = static_cast<std::uint8_t>((before & kBadPose) | (c->IsTrigger() ? kTrigger : 0) |
                                       (live ? kLive : 0));
-  if (live)
+  if (live) {
+    // A static solid's object stays only while it is one.
+    if (s.body != 0 || (s.flags & kTrigger)) ReleaseSolid(slot);
     SyncPose(slot, *c, true);  // may find the pose not finite and leave the slot out
-  else
+  } else {
     LeaveOut(slot);
+  }
   constexpr std::uint8_t kLayout = kLive | kTrigger;
   if ((s.flags & kLayout) != (before & kLayout) || s.body != bodyBefore) {
     solidsChanged = true;
@@ -127,9 +131,9 @@ void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, const Collider& c, bool re
   SlotSource& src = colliders.source[slot];
   const SceneNode& node = c.Node();
   const Vec3 scale = node.LossyScale();
-  readShape = readShape || !src.shape || !(scale == src.scale);
+  readShape = readShape || !(scale == src.scale) || !colliders.parts[slot].shape;
   src.scale = scale;
-  if (readShape) ReadShapeFields(c, src);
+  if (readShape) ReadShapeFields(c, src, colliders.parts[slot]);
   const bool reshaped = readShape && UpdateShape(slot);
   const Vec3 centre = ShapeCentre(node, src.center);
   const Quat rotation = node.Rotation();
@@ -149,43 +153,40 @@ void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, const Collider& c, bool re
     colliders.rotation[slot] = rotation;
   }
   colliders.UpdateBox(slot);
-  if (s.body == 0 && (moved || reshaped)) broadphase.stale = true;
-  PlaceSolid(slot, moved || reshaped);
+  if (s.body == 0) {
+    if (moved || reshaped) broadphase.stale = true;
+    // A static solid's object follows its shape and pose.
+    if (!(s.flags & kTrigger) && (moved || reshaped || !colliders.parts[slot].solid))
+      PlaceSolid(slot);
+  }
 }
 
 bool PhysicsWorld::Impl::UpdateShape(std::uint32_t slot) {
   SlotShape& s = colliders.shape[slot];
-  SlotSource& src = colliders.source[slot];
-  const btVector3 dims = ScaledDims(s.kind, src);
-  if (src.shape && FromBt(dims) == s.dims) return false;
+  SlotParts& parts = colliders.parts[slot];
+  const btVector3 dims = ScaledDims(s.kind, colliders.source[slot].scale, parts);
+  if (parts.shape && FromBt(dims) == s.dims) return false;
   // The static solid's object holds the old shape: it leaves the world before the shape goes.
   ReleaseSolid(slot);
   s.dims = FromBt(dims);
-  src.shape = MakeShape(s.kind, dims);
+  parts.shape = MakeShape(s.kind, dims);
   return true;
 }
 
-void PhysicsWorld::Impl::PlaceSolid(std::uint32_t slot, bool changed) {
-  const SlotShape& s = colliders.shape[slot];
-  SlotSource& src = colliders.source[slot];
-  const bool staticSolid = (s.flags & kLive) && !(s.flags & kTrigger) && s.body == 0;
-  if (!staticSolid) {
-    ReleaseSolid(slot);
-    return;
-  }
-  if (src.solid && !changed) return;
+void PhysicsWorld::Impl::PlaceSolid(std::uint32_t slot) {
+  SlotParts& parts = colliders.parts[slot];
   ReleaseSolid(slot);
-  src.solid = std::make_unique<btCollisionObject>();
-  src.solid->setCollisionShape(src.shape.get());
-  src.solid->setWorldTransform(colliders.Pose(slot));
-  bullet.World().addCollisionObject(src.solid.get(), kStaticGroup, kStaticOrKinematicMask);
+  parts.solid = std::make_unique<btCollisionObject>();
+  parts.solid->setCollisionShape(parts.shape.get());
+  parts.solid->setWorldTransform(colliders.Pose(slot));
+  bullet.World().addCollisionObject(parts.solid.get(), kStaticGroup, kStaticOrKinematicMask);
 }
 
 void PhysicsWorld::Impl::ReleaseSolid(std::uint32_t slot) {
-  SlotSource& src = colliders.source[slot];
-  if (!src.solid) return;
-  bullet.World().removeCollisionObject(src.solid.get());
-  src.solid.reset();
+  SlotParts& parts = colliders.parts[slot];
+  if (!parts.solid) return;
+  bullet.World().removeCollisionObject(parts.solid.get());
+  parts.solid.reset();
 }
 
 void PhysicsWorld::Impl::LeaveOut(std::uint32_t slot) {

@@ -41,8 +41,8 @@ bool PhysicsWorld::Impl::Overlaps(std::uint32_t sa, std::uint32_t sb) {
       }
     }
   }
-  return bullet.Overlap(*colliders.source[sa].shape, colliders.Pose(sa),
-                        *colliders.source[sb].shape, colliders.Pose(sb));
+  return bullet.Overlap(*colliders.parts[sa].shape, colliders.Pose(sa), *colliders.parts[sb].shape,
+                        colliders.Pose(sb));
 }
 
 void PhysicsWorld::Impl::Consider(std::uint32_t sa, std::uint32_t sb) {
@@ -85,7 +85,8 @@ void PhysicsWorld::Impl::MatchFound() {
       continue;
     }
     contacts.fresh.push_back({colliders.source[f.a].collider, colliders.source[f.b].collider, f.key,
-                              f.a, f.b, contacts.phase, f.underBody, false});
+                              f.a, f.b, contacts.bySlot[f.a].scripts, contacts.bySlot[f.b].scripts,
+                              contacts.phase, f.underBody, false});
     ++contacts.bySlot[f.a].pairs;
     ++contacts.bySlot[f.b].pairs;
   }
@@ -96,17 +97,20 @@ void PhysicsWorld::Impl::ListScripts() {
   contacts.listedAt = engine.HierarchyVersion();
   contacts.scripts.clear();
   for (std::uint32_t slot = 0; slot < colliders.Count(); ++slot) {
-    SlotContacts& sc = contacts.bySlot[slot];
-    sc.firstScript = static_cast<std::uint32_t>(contacts.scripts.size());
-    sc.scriptCount = 0;
+    ScriptRun& run = contacts.bySlot[slot].scripts;
+    run = {static_cast<std::uint32_t>(contacts.scripts.size()), 0};
     // Live or not: enabling a collider changes no hierarchy.
     const Collider* c = colliders.source[slot].collider.Get();
     if (!c) continue;
     for (const auto& comp : c->Node().Components()) {
       if (!comp->Class().isScript || comp->MarkedForRemoval()) continue;
       contacts.scripts.emplace_back(static_cast<Script*>(comp.get()));
-      ++sc.scriptCount;
+      ++run.count;
     }
+  }
+  for (PairRecord& p : contacts.pairs) {
+    p.scriptsA = contacts.bySlot[p.sa].scripts;
+    p.scriptsB = contacts.bySlot[p.sb].scripts;
   }
 }
 
@@ -116,19 +120,20 @@ bool PhysicsWorld::Impl::Stays(std::uint32_t slot, bool wasUnderBody) const {
 
 void PhysicsWorld::Impl::ClassifyPairs() {
   ContactLists& c = contacts;
-  const auto hears = [&c](std::uint32_t slot) { return c.bySlot[slot].scriptCount != 0; };
   // Ends owed for destroyed colliders come first: their pairs began before any of this phase.
-  // Their remaining sides' slots are those of now, and they hear only while live.
+  // Their remaining sides hear them with the scripts listed now, and only while live.
   c.ends.clear();
   for (const EndEvent& e : c.owedEnds) {
     const Collider* remaining = e.a.Get();
     if (!remaining || !remaining->world_ || !IsLive(*remaining)) continue;
     EndEvent now = e;
-    now.sa = remaining->slot_;
+    now.scriptsA = c.bySlot[remaining->slot_].scripts;
     now.before = 0;
     c.ends.push_back(now);
   }
   c.owedEnds.clear();
+  // Shape writes are rare: while none is due, no pair's slots are looked at for them.
+  const bool reBegins = c.reBeginsAt == c.phase;
   // Then the pairs in the order they began: ends and continues of the older ones, begins (then
   // continues) of the new ones by key, then of those begun again by a shape write.
   c.next.clear();
@@ -137,14 +142,14 @@ void PhysicsWorld::Impl::ClassifyPairs() {
     if (p.dropped) continue;
     if (p.seenAt != c.phase) {
       const bool stayA = Stays(p.sa, p.underBody & 1), stayB = Stays(p.sb, p.underBody & 2);
-      if ((stayA && hears(p.sa)) || (stayB && hears(p.sb)))
-        c.ends.push_back(
-            {p.a, p.b, p.sa, p.sb, stayA, stayB, static_cast<std::uint32_t>(c.next.size())});
+      if ((stayA && p.scriptsA.count) || (stayB && p.scriptsB.count))
+        c.ends.push_back({p.a, p.b, p.scriptsA, p.scriptsB, stayA, stayB,
+                          static_cast<std::uint32_t>(c.next.size())});
       --c.bySlot[p.sa].pairs;
       --c.bySlot[p.sb].pairs;
       continue;
     }
-    if (c.bySlot[p.sa].reBeginAt == c.phase || c.bySlot[p.sb].reBeginAt == c.phase) {
+    if (reBegins && (c.bySlot[p.sa].reBeginAt == c.phase || c.bySlot[p.sb].reBeginAt == c.phase)) {
       c.reBegun.push_back(p);
       continue;
     }
@@ -161,8 +166,8 @@ void PhysicsWorld::Impl::ClassifyPairs() {
 
 void PhysicsWorld::Impl::Contacts() {
   ++contacts.phase;
-  FindPairs();
   ListScripts();
+  FindPairs();
   ClassifyPairs();
   // Stand-ins named in this phase's ends live until its dispatch is over; those made during it
   // wait for the next phase.

@@ -26,11 +26,19 @@ inline void Prefetch(const void* p) {
 
 enum class EventKind : std::uint8_t { Begin, Continue, End };
 
-// One overlapping pair, kept in a flat array in the order the pairs began.
+// A side's listed scripts: a run of ContactLists::scripts.
+struct ScriptRun {
+  std::uint32_t first = 0, count = 0;
+};
+
+// One overlapping pair, kept in a flat array in the order the pairs began, with what its
+// dispatch needs resolved: its sides' handles and listed scripts.
 struct PairRecord {
   Ref<Collider> a, b;    // the sides, a the older (lower creation sequence)
   std::uint64_t key;     // the sides' creation sequences, a's in the high half
   std::uint32_t sa, sb;  // their slots, which name them while the pair is not dropped
+  // Their scripts as listed when the pair began or the scripts were listed again since.
+  ScriptRun scriptsA, scriptsB;
   // Latest contact phase that found it overlapping: this one or the one before, as every pair
   // is looked at in each phase, so the count wrapping around never matters.
   std::uint32_t seenAt;
@@ -42,7 +50,7 @@ struct PairRecord {
 // remaining side of a destroyed collider (then `b` is the destroyed collider's stand-in).
 struct EndEvent {
   Ref<Collider> a, b;
-  std::uint32_t sa, sb;  // the sides' slots (sb of a stand-in: kNoSlot)
+  ScriptRun scriptsA, scriptsB;
   // The sides that stayed (live, and under a body if they were): they hear the end, and must
   // still be live at each of its calls.
   bool stayA, stayB;
@@ -54,9 +62,9 @@ struct SlotContacts {
   std::uint32_t pairs = 0;  // pairs it is a side of, not dropped
   // The contact phase at which its pairs begin again (its size or centre was written before).
   std::uint32_t reBeginAt = 0;
-  // Its scripts, in ContactLists::scripts: those on its collider's node, not marked for
-  // removal, when the contact phase last listed them.
-  std::uint32_t firstScript = 0, scriptCount = 0;
+  // Its scripts: those on its collider's node, not marked for removal, when the contact phase
+  // last listed them.
+  ScriptRun scripts;
 };
 
 // Pair key -> position in the pair array: open addressing with linear probing, rebuilt after
@@ -118,6 +126,8 @@ struct ContactLists {
   std::vector<PairRecord> pairs;  // in begin order
   PairIndex index;                // of `pairs`
   std::uint32_t phase = 0;        // contact phases so far
+  // The latest contact phase at which some slot's pairs begin again (its reBeginAt).
+  std::uint32_t reBeginsAt = 0;
   // Ends owed to the remaining side of pairs whose other collider was destroyed, dispatched
   // first at the next contact phase.
   std::vector<EndEvent> owedEnds;

@@ -10,8 +10,12 @@ void PhysicsWorld::Impl::Dispatch() {
   snapshotFlagWrites = flagWrites;
   const ContactLists& c = contacts;
   const std::size_t count = c.pairs.size();
+  // The pairs' objects lie all over the heap: those of a pair some calls ahead are looked up
+  // and asked for while the current ones are called.
+  constexpr std::size_t kAhead = 8;
   std::size_t e = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) LookAhead(c.pairs[i + kAhead]);
     while (e < c.ends.size() && c.ends[e].before <= i) SendEnd(c.ends[e++]);
     const PairRecord& p = c.pairs[i];
     if (i < c.begunFrom) {
@@ -24,17 +28,30 @@ void PhysicsWorld::Impl::Dispatch() {
   while (e < c.ends.size()) SendEnd(c.ends[e++]);
 }
 
+void PhysicsWorld::Impl::LookAhead(const PairRecord& p) const {
+  // The lookups are made again, checked, at the calls; here they only bring the handles' table
+  // entries and the scripts' first lines close.
+  if (p.scriptsA.count) {
+    Prefetch(contacts.scripts[p.scriptsA.first].Get());
+    (void)p.b.Get();
+  }
+  if (p.scriptsB.count) {
+    Prefetch(contacts.scripts[p.scriptsB.first].Get());
+    (void)p.a.Get();
+  }
+}
+
 void PhysicsWorld::Impl::SendPair(EventKind kind, const PairRecord& p) {
-  Send(kind, p.a, p.sa, p.b, true);
-  Send(kind, p.b, p.sb, p.a, true);
+  Send(kind, p.a, p.scriptsA, p.b, true);
+  Send(kind, p.b, p.scriptsB, p.a, true);
 }
 
 void PhysicsWorld::Impl::SendEnd(const EndEvent& e) {
-  if (e.stayA) Send(EventKind::End, e.a, e.sa, e.b, e.stayB);
-  if (e.stayB) Send(EventKind::End, e.b, e.sb, e.a, e.stayA);
+  if (e.stayA) Send(EventKind::End, e.a, e.scriptsA, e.b, e.stayB);
+  if (e.stayB) Send(EventKind::End, e.b, e.scriptsB, e.a, e.stayA);
 }
 
-void PhysicsWorld::Impl::Send(EventKind kind, const Ref<Collider>& self, std::uint32_t selfSlot,
+void PhysicsWorld::Impl::Send(EventKind kind, const Ref<Collider>& self, ScriptRun scripts,
                               const Ref<Collider>& other, bool needOtherLive) {
   // Every side that must be live was live at the snapshot; while nothing changed liveness
   // since, the handles' checks are all there is to do.
@@ -44,8 +61,7 @@ void PhysicsWorld::Impl::Send(EventKind kind, const Ref<Collider>& self, std::ui
   };
   // The scripts listed at this contact phase: those attached during the dispatch hear the
   // node's contacts from the next step on.
-  const SlotContacts listed = contacts.bySlot[selfSlot];
-  for (std::uint32_t k = listed.firstScript; k < listed.firstScript + listed.scriptCount; ++k) {
+  for (std::uint32_t k = scripts.first; k < scripts.first + scripts.count; ++k) {
     if (!side(self, true)) return;
     Script* script = contacts.scripts[k].Get();
     if (!script || !script->Enabled() || (!AsAtSnapshot() && script->MarkedForRemoval())) continue;

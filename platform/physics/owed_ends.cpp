@@ -10,11 +10,11 @@ void PhysicsWorld::Impl::DropPairsOf(std::uint32_t slot, bool owesEnds) {
     if (contacts.bySlot[slot].pairs == 0) break;
     if (p.dropped || (p.sa != slot && p.sb != slot)) continue;
     const bool otherIsA = p.sb == slot;
-    const std::uint32_t otherSlot = otherIsA ? p.sa : p.sb;
-    if (owesEnds && contacts.bySlot[otherSlot].scriptCount != 0) {
+    if (owesEnds && (otherIsA ? p.scriptsA : p.scriptsB).count != 0) {
+      // The remaining side hears with its scripts listed at the contact phase of the end.
       if (!standIn) standIn = MakeStandIn(slot);
       contacts.owedEnds.push_back(
-          {otherIsA ? p.a : p.b, Ref<Collider>(standIn), otherSlot, kNoSlot, true, false, 0});
+          {otherIsA ? p.a : p.b, Ref<Collider>(standIn), {}, {}, true, false, 0});
     }
     --contacts.bySlot[p.sa].pairs;
     --contacts.bySlot[p.sb].pairs;
@@ -27,6 +27,7 @@ Collider* PhysicsWorld::Impl::MakeStandIn(std::uint32_t slot) {
   const Collider& c = *colliders.source[slot].collider.Get();
   const SlotShape& shape = colliders.shape[slot];
   const SlotSource& src = colliders.source[slot];
+  const SlotParts& parts = colliders.parts[slot];
   const SceneNode& from = c.Node();
   SceneNode& n = standIns->AddNode(from.Name());
   n.SetTag(from.Tag());
@@ -42,20 +43,20 @@ Collider* PhysicsWorld::Impl::MakeStandIn(std::uint32_t slot) {
   switch (shape.kind) {
     case ShapeKind::Box: {
       auto& box = n.AddComponent<BoxCollider>();
-      box.SetSize(src.boxSize);
+      box.SetSize(parts.boxSize);
       copy = &box;
       break;
     }
     case ShapeKind::Sphere: {
       auto& sphere = n.AddComponent<SphereCollider>();
-      sphere.SetRadius(src.radius);
+      sphere.SetRadius(parts.radius);
       copy = &sphere;
       break;
     }
     case ShapeKind::Capsule: {
       auto& cap = n.AddComponent<CapsuleCollider>();
-      cap.SetRadius(src.radius);
-      cap.SetHeight(src.height);
+      cap.SetRadius(parts.radius);
+      cap.SetHeight(parts.height);
       copy = &cap;
       break;
     }

@@ -95,7 +95,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 void PhysicsWorld::ShapeWritten(Collider& collider) {
   if (collider.world_ != this) return;
   Impl& w = *impl_;
-  w.contacts.bySlot[collider.slot_].reBeginAt = w.contacts.phase + 1;
+  w.contacts.bySlot[collider.slot_].reBeginAt = w.contacts.reBeginsAt = w.contacts.phase + 1;
   w.colliders.Queue(collider.slot_, SyncNeed::Shape);
 }
 

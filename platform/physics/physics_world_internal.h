@@ -80,9 +80,9 @@ struct PhysicsWorld::Impl {
   void SyncPose(std::uint32_t slot, const Collider& c, bool readShape);
   // Rebuilds the slot's Bullet shape when its scaled dimensions changed; true when it did.
   bool UpdateShape(std::uint32_t slot);
-  // Brings a static solid's object in the dynamics world in line with its synced shape and pose
-  // (`changed`: either changed since it was added), or takes it out for any other slot.
-  void PlaceSolid(std::uint32_t slot, bool changed);
+  // A static solid's object in the dynamics world, (again) at its synced shape and pose.
+  void PlaceSolid(std::uint32_t slot);
+  // Takes a slot's object, if any, out of the dynamics world.
   void ReleaseSolid(std::uint32_t slot);
   // Takes a slot out of the contact phase and the queries (not live since its latest sync).
   void LeaveOut(std::uint32_t slot);
@@ -126,10 +126,11 @@ struct PhysicsWorld::Impl {
 
   // Calls the hooks of the latest contact phase, checking liveness before each call.
   void Dispatch();
+  void LookAhead(const PairRecord& p) const;
   void SendPair(EventKind kind, const PairRecord& p);
   void SendEnd(const EndEvent& e);
-  // Calls `kind` on the listed scripts of `self` (at `selfSlot`) about `other`.
-  void Send(EventKind kind, const Ref<Collider>& self, std::uint32_t selfSlot,
+  // Calls `kind` on `self`'s listed scripts about `other`.
+  void Send(EventKind kind, const Ref<Collider>& self, ScriptRun scripts,
             const Ref<Collider>& other, bool needOtherLive);
   // No collider or script changed its liveness since the dispatch's snapshot.
   bool AsAtSnapshot() const {

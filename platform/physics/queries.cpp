@@ -33,9 +33,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
   w.candidates.clear();
   auto consider = [&](std::uint32_t slot) {
     const SlotShape& s = w.colliders.shape[slot];
-    SlotSource& src = w.colliders.source[slot];
-    if (!(s.flags & kLive) || !InMask(src, layerMask)) return;
-    if (w.bullet.Overlap(sphere, pose, *src.shape, w.colliders.Pose(slot)))
+    if (!(s.flags & kLive) || !InMask(w.colliders.source[slot], layerMask)) return;
+    if (w.bullet.Overlap(sphere, pose, *w.colliders.parts[slot].shape, w.colliders.Pose(slot)))
       w.candidates.emplace_back(s.order, slot);
   };
   w.broadphase.staticGrid.Query(box, consider);
@@ -135,13 +134,12 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask
   Collider* nearest = nullptr;
   for (const auto& [order, slot] : w.candidates) {
     const SlotShape& s = w.colliders.shape[slot];
-    SlotSource& src = w.colliders.source[slot];
     if (!(s.flags & kLive) || (!hitTriggers && (s.flags & kTrigger))) continue;
-    Collider* c = InMask(src, layerMask);
+    Collider* c = InMask(w.colliders.source[slot], layerMask);
     if (!c) continue;
     const btScalar before = cb.m_closestHitFraction;
     const btTransform pose = w.colliders.Pose(slot);
-    btCollisionObject& o = w.bullet.Probe(0, *src.shape, pose);
+    btCollisionObject& o = w.bullet.Probe(0, *w.colliders.parts[slot].shape, pose);
     btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), pose, cb);
     if (cb.m_closestHitFraction < before) nearest = c;
   }
