@@ -33,7 +33,7 @@ struct BodyState {
 struct BodySlot {
   Ref<Rigidbody> body;
   // Kinematic at the latest step with no solid collider, and cleared then: the body pass skips
-  // it until its kinematic flag, velocity or force is set, or a full sync wakes every body.
+  // it until its kinematic flag, velocity or force is set or the solid lists are made again.
   bool settled = false;
   std::unique_ptr<BodyState> state;
 };

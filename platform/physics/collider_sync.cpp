@@ -74,9 +74,6 @@ void PhysicsWorld::Impl::SyncColliders() {
     colliders.queue.clear();
     for (std::uint32_t slot = 0; slot < colliders.Count(); ++slot)
       if (colliders.Taken(slot)) SyncCollider(slot);
-    // Fields written directly (scene files, component copies) come with a change of the
-    // hierarchy: every body is looked at again.
-    for (BodySlot& b : bodies) b.settled = false;
   } else {
     SyncQueued();
   }

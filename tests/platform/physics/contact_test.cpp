@@ -78,6 +78,7 @@ struct PairCase {
   bool aTrigger, aBody, bTrigger, bBody;
   bool bUnderA;  // B's node is a child of A's node
   bool reported;
+  bool bodyOnBsParent = false;  // B's node is a child of a node with a body (and no collider)
 };
 
 void PrintTo(const PairCase& c, std::ostream* os) {
@@ -91,7 +92,12 @@ TEST_P(PairRules, ReportsOnlyQualifyingPairs) {
   SceneNode& a = Node("A", {0, 0, 0});
   Sphere(a, 1, c.aTrigger);
   if (c.aBody) Body(a, true);
-  SceneNode& b = Node("B", {0.5f, 0, 0}, c.bUnderA ? &a : nullptr);
+  SceneNode* bParent = c.bUnderA ? &a : nullptr;
+  if (c.bodyOnBsParent) {
+    bParent = &Node("Carrier", {0, 0, 0}, bParent);
+    Body(*bParent, true);
+  }
+  SceneNode& b = Node("B", {0.5f, 0, 0}, bParent);
   b.SetPosition({0.5f, 0, 0});
   Sphere(b, 1, c.bTrigger);
   if (c.bBody) Body(b, true);
@@ -111,7 +117,13 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"TwoTriggersWithoutBodies", true, false, true, false, false, false},
         PairCase{"TwoSolidsWithBodies", false, true, false, true, false, false},
         PairCase{"SameBodyTriggerAndSolid", false, true, true, false, true, false},
-        PairCase{"ChildWithItsOwnBody", false, true, true, true, true, true}),
+        PairCase{"ChildWithItsOwnBody", false, true, true, true, true, true},
+        PairCase{"TriggerAndSolidUnderABodyOnAnAncestor", true, false, false, false, false, true,
+                 true},
+        PairCase{"SolidAndTriggerUnderABodyOnAnAncestor", false, false, true, false, false, true,
+                 true},
+        PairCase{"TwoSolidsOneUnderABodyOnAnAncestor", false, false, false, false, false, false,
+                 true}),
     [](const testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 // A change made while the zone and the mover overlap, and what each side hears in the two
@@ -230,6 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
                      static_cast<MidContact&>(t).MoverCollider().SetCenter({0.1f, 0, 0});
                    },
                    kAgainMover, kAgainZone, kContinueMover, kContinueZone},
+        ChangeCase{
+            "MoverRadiusWritten",
+            [](Contacts& t) { static_cast<MidContact&>(t).MoverCollider().SetRadius(0.45f); },
+            kAgainMover, kAgainZone, kContinueMover, kContinueZone},
         ChangeCase{"TagChanged",
                    [](Contacts& t) { static_cast<MidContact&>(t).MoverNode().SetTag("Player"); },
                    kContinueMover, kContinueZone, kContinueMover, kContinueZone}),
@@ -281,6 +297,73 @@ TEST_F(Contacts, DispatchFollowsTheOrderInWhichPairsBegan) {
                                      "continue Early"}));
   Step();
   EXPECT_EQ(moverLog->Take(), (Calls{"continue Zone", "continue Early"}));
+}
+
+// Zones made in one order and met in the other: their pairs are dispatched in the order they
+// began, whatever the order the colliders were made in.
+TEST_F(Contacts, DispatchOrderIsTheBeginOrderNotTheCreationOrder) {
+  SceneNode& last = Node("Last", {20, 0, 0});  // made after the zone, met first
+  Box(last, {2, 2, 2}, true);
+  SceneNode& wide = Node("Wide", {0, 0, 0});
+  mover->SetPosition({20, 0, 0});
+  Step();
+  mover->SetPosition({0.5f, 0, 0});  // in the zone now, still in "Last" (moved along)
+  last.SetPosition({0.5f, 0, 0});
+  Step();
+  Box(wide, {2, 2, 2}, true);  // made last of all, met last
+  Step();
+  moverLog->Take();
+  Step();
+  EXPECT_EQ(moverLog->Take(), (Calls{"continue Last", "continue Zone", "continue Wide"}));
+}
+
+// A scene whose nodes overlap when it is loaded reports its pairs at the next step.
+TEST_F(Contacts, PairsOverlappingWhenASceneLoadsBeginAtTheNextStep) {
+  world.engine().SetBuildList({{"Overlapping", "", [](SceneBuilder& b) {
+                                  SceneNode& z = b.AddNode("LoadedZone");
+                                  auto& box = z.AddComponent<BoxCollider>();
+                                  box.SetSize({2, 2, 2});
+                                  box.SetTrigger(true);
+                                  z.AddComponent<ContactLog>();
+                                  SceneNode& m = b.AddNode("LoadedMover");
+                                  m.SetPosition({0.5f, 0, 0});
+                                  m.AddComponent<SphereCollider>();
+                                  m.AddComponent<Rigidbody>().SetKinematic(true);
+                                }}});
+  world.engine().LoadScene(0);
+  auto* log = world.engine().FindNode("LoadedZone")->GetComponent<ContactLog>();
+  EXPECT_EQ(log->Take(), Calls{});
+  Step();
+  EXPECT_EQ(log->Take(), (Calls{"begin LoadedMover", "continue LoadedMover"}));
+}
+
+// Instantiates many overlapping colliders in its first begin.
+struct Spawner : Script {
+  int count = 0;
+  void OnContactBegin(Collider&) override {
+    for (; count < 300; ++count) {
+      SceneNode& n = Node().GetEngine().CreateNode("Spawned");
+      n.SetPosition({0.5f, 0, 0});
+      n.AddComponent<SphereCollider>().SetTrigger(true);
+    }
+  }
+};
+
+// Colliders made inside a dispatch take no part in it (however many the world then holds) and
+// begin at the next step.
+TEST_F(Contacts, CollidersMadeDuringADispatchBeginAtTheNextStep) {
+  zone->AddComponent<Spawner>();
+  mover->SetPosition({0.5f, 0, 0});
+  Step();
+  EXPECT_EQ(zoneLog->Take(), (Calls{"begin Mover", "continue Mover"}));
+  EXPECT_EQ(moverLog->Take(), (Calls{"begin Zone", "continue Zone"}));
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Calls{"continue Mover"});
+  const Calls calls = moverLog->Take();
+  ASSERT_EQ(calls.size(), 1u + 2u * 300u);
+  EXPECT_EQ(calls[0], "continue Zone");
+  EXPECT_EQ(calls[1], "begin Spawned");
+  EXPECT_EQ(calls[2], "continue Spawned");
 }
 
 // Picks up whatever it touches, on begin and on continue alike.
@@ -441,6 +524,16 @@ INSTANTIATE_TEST_SUITE_P(
                            [](SceneNode&, SceneNode& m) { RemoveLog(m); }, kBoth, kNone},
         DispatchChangeCase{"MoverRemovesItsLog", true,
                            [](SceneNode&, SceneNode& m) { RemoveLog(m); }, kBoth, kNone},
+        DispatchChangeCase{"ZoneMovesTheMoverAway", false,
+                           [](SceneNode&, SceneNode& m) {
+                             m.SetPosition({10, 0, 0});
+                           },
+                           kBoth, kBothZone},
+        DispatchChangeCase{"MoverMovesTheZoneAway", true,
+                           [](SceneNode& z, SceneNode&) {
+                             z.SetPosition({10, 0, 0});
+                           },
+                           kBoth, kBothZone},
         DispatchChangeCase{"MoverRemovesTheZonesLog", true,
                            [](SceneNode& z, SceneNode&) { RemoveLog(z); }, kBeginOnly, kBothZone}),
     [](const testing::TestParamInfo<DispatchChangeCase>& info) {
