@@ -81,6 +81,37 @@ Aabb SegmentBox(const btVector3& from, const btVector3& delta, float t0, float t
   return box;
 }
 
+// The slots whose boxes the segment may cross, by creation sequence, each once: those in the
+// static grid's cells along the part of the segment inside the grid, walked in pieces about one
+// cell long, and every moving slot whose box the segment crosses.
+void RayCandidates(const Broadphase& broadphase, const ColliderSlots& colliders,
+                   const btVector3& from, const btVector3& delta, float length,
+                   std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
+  out.clear();
+  auto collect = [&](std::uint32_t slot) { out.emplace_back(colliders.shape[slot].order, slot); };
+  const CellGrid& grid = broadphase.staticGrid;
+  float t0 = 0, t1 = 0;
+  if (!grid.Empty() && ClipSegment(from, delta, grid.Bounds(), t0, t1)) {
+    const float span = (t1 - t0) * length;
+    const float pieces = std::ceil(span / grid.CellSize());
+    if (pieces > 4096.0f) {
+      grid.Query(SegmentBox(from, delta, t0, t1), collect);
+    } else {
+      const int n = std::max(1, static_cast<int>(pieces));
+      for (int i = 0; i < n; ++i)
+        grid.Query(SegmentBox(from, delta, t0 + (t1 - t0) * static_cast<float>(i) / n,
+                              t0 + (t1 - t0) * static_cast<float>(i + 1) / n),
+                   collect);
+    }
+  }
+  for (std::uint32_t slot : broadphase.moving) {
+    float a = 0, b = 0;
+    if (ClipSegment(from, delta, colliders.shape[slot].box, a, b)) collect(slot);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask, bool hitTriggers,
@@ -99,33 +130,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   const btVector3 delta = to - from;
 
-  // Candidates: the grid cells along the part of the ray inside the static grid, walked in
-  // pieces about one cell long, and every moving collider whose box the ray crosses.
-  w.candidates.clear();
-  auto collect = [&](std::uint32_t slot) {
-    w.candidates.emplace_back(w.colliders.shape[slot].order, slot);
-  };
-  const CellGrid& grid = w.broadphase.staticGrid;
-  float t0 = 0, t1 = 0;
-  if (!grid.Empty() && ClipSegment(from, delta, grid.Bounds(), t0, t1)) {
-    const float span = (t1 - t0) * length;
-    const float pieces = std::ceil(span / grid.CellSize());
-    if (pieces > 4096.0f) {
-      grid.Query(SegmentBox(from, delta, t0, t1), collect);
-    } else {
-      const int n = std::max(1, static_cast<int>(pieces));
-      for (int i = 0; i < n; ++i)
-        grid.Query(SegmentBox(from, delta, t0 + (t1 - t0) * static_cast<float>(i) / n,
-                              t0 + (t1 - t0) * static_cast<float>(i + 1) / n),
-                   collect);
-    }
-  }
-  for (std::uint32_t slot : w.broadphase.moving) {
-    float a = 0, b = 0;
-    if (ClipSegment(from, delta, w.colliders.shape[slot].box, a, b)) collect(slot);
-  }
-  std::sort(w.candidates.begin(), w.candidates.end());
-  w.candidates.erase(std::unique(w.candidates.begin(), w.candidates.end()), w.candidates.end());
+  RayCandidates(w.broadphase, w.colliders, from, delta, length, w.candidates);
 
   // The exact tests in collider creation order: of equally near hits the oldest collider wins
   // (a later one replaces the hit only when strictly nearer).
