@@ -135,16 +135,18 @@ void PhysicsWorld::Impl::ClassifyPairs() {
   // Shape writes are rare: while none is due, no pair's slots are looked at for them.
   const bool reBegins = c.reBeginsAt == c.phase;
   // Then the pairs in the order they began: ends and continues of the older ones, begins (then
-  // continues) of the new ones by key, then of those begun again by a shape write.
-  c.next.clear();
+  // continues) of the new ones by key, then of those begun again by a shape write. The pairs
+  // that go on keep their order, moved down in place over those that end.
   c.reBegun.clear();
-  for (const PairRecord& p : c.pairs) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < c.pairs.size(); ++i) {
+    const PairRecord& p = c.pairs[i];
     if (p.dropped) continue;
     if (p.seenAt != c.phase) {
       const bool stayA = Stays(p.sa, p.underBody & 1), stayB = Stays(p.sb, p.underBody & 2);
       if ((stayA && p.scriptsA.count) || (stayB && p.scriptsB.count))
-        c.ends.push_back({p.a, p.b, p.scriptsA, p.scriptsB, stayA, stayB,
-                          static_cast<std::uint32_t>(c.next.size())});
+        c.ends.push_back(
+            {p.a, p.b, p.scriptsA, p.scriptsB, stayA, stayB, static_cast<std::uint32_t>(kept)});
       --c.bySlot[p.sa].pairs;
       --c.bySlot[p.sb].pairs;
       continue;
@@ -153,14 +155,15 @@ void PhysicsWorld::Impl::ClassifyPairs() {
       c.reBegun.push_back(p);
       continue;
     }
-    c.next.push_back(p);
+    if (kept != i) c.pairs[kept] = p;
+    ++kept;
   }
-  c.begunFrom = c.next.size();
+  c.pairs.erase(c.pairs.begin() + static_cast<std::ptrdiff_t>(kept), c.pairs.end());
+  c.begunFrom = kept;
   std::sort(c.fresh.begin(), c.fresh.end(),
             [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
-  c.next.insert(c.next.end(), c.fresh.begin(), c.fresh.end());
-  c.next.insert(c.next.end(), c.reBegun.begin(), c.reBegun.end());
-  c.pairs.swap(c.next);
+  c.pairs.insert(c.pairs.end(), c.fresh.begin(), c.fresh.end());
+  c.pairs.insert(c.pairs.end(), c.reBegun.begin(), c.reBegun.end());
   c.index.Rebuild(c.pairs);
 }
 

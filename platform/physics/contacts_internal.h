@@ -138,14 +138,14 @@ struct ContactLists {
   std::size_t begunFrom = 0;
 
   // Scratch of the contact phase, reused from step to step: the overlapping pairs found (by
-  // key and slots, lower creation first, with the sides under a body) and the pairs to come.
+  // key and slots, lower creation first, with the sides under a body) and the pairs that begin.
   struct Found {
     std::uint64_t key;
     std::uint32_t a, b;
     std::uint8_t underBody;
   };
   std::vector<Found> found;
-  std::vector<PairRecord> next, fresh, reBegun;
+  std::vector<PairRecord> fresh, reBegun;
 };
 
 }  // namespace physics_detail

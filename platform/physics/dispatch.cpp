@@ -10,12 +10,8 @@ void PhysicsWorld::Impl::Dispatch() {
   snapshotFlagWrites = flagWrites;
   const ContactLists& c = contacts;
   const std::size_t count = c.pairs.size();
-  // The pairs' objects lie all over the heap: those of a pair some calls ahead are looked up
-  // and asked for while the current ones are called.
-  constexpr std::size_t kAhead = 8;
   std::size_t e = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) LookAhead(c.pairs[i + kAhead]);
     while (e < c.ends.size() && c.ends[e].before <= i) SendEnd(c.ends[e++]);
     const PairRecord& p = c.pairs[i];
     if (i < c.begunFrom) {
@@ -26,19 +22,6 @@ void PhysicsWorld::Impl::Dispatch() {
     }
   }
   while (e < c.ends.size()) SendEnd(c.ends[e++]);
-}
-
-void PhysicsWorld::Impl::LookAhead(const PairRecord& p) const {
-  // The lookups are made again, checked, at the calls; here they only bring the handles' table
-  // entries and the scripts' first lines close.
-  if (p.scriptsA.count) {
-    Prefetch(contacts.scripts[p.scriptsA.first].Get());
-    (void)p.b.Get();
-  }
-  if (p.scriptsB.count) {
-    Prefetch(contacts.scripts[p.scriptsB.first].Get());
-    (void)p.a.Get();
-  }
 }
 
 void PhysicsWorld::Impl::SendPair(EventKind kind, const PairRecord& p) {

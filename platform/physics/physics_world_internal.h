@@ -126,7 +126,6 @@ struct PhysicsWorld::Impl {
 
   // Calls the hooks of the latest contact phase, checking liveness before each call.
   void Dispatch();
-  void LookAhead(const PairRecord& p) const;
   void SendPair(EventKind kind, const PairRecord& p);
   void SendEnd(const EndEvent& e);
   // Calls `kind` on `self`'s listed scripts about `other`.
