@@ -28,7 +28,7 @@ struct Broadphase {
     extents_.clear();
     for (std::uint32_t slot = 0; slot < shapes.size(); ++slot) {
       const SlotShape& s = shapes[slot];
-      if (!(s.flags & kLive)) continue;
+      if (!s.In()) continue;
       extents_.push_back(std::max(s.box.hi[0] - s.box.lo[0], s.box.hi[2] - s.box.lo[2]));
       if (s.body != 0)
         moving.push_back(slot);
@@ -48,7 +48,7 @@ struct Broadphase {
   const std::vector<GridItem>& BuildMoving(const std::vector<SlotShape>& shapes) {
     items_.clear();
     for (std::uint32_t slot : moving)
-      if (shapes[slot].flags & kLive) items_.push_back({shapes[slot].box, slot});
+      if (shapes[slot].In()) items_.push_back({shapes[slot].box, slot});
     movingGrid.Build(items_, cellSize);
     return items_;
   }

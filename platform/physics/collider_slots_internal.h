@@ -26,11 +26,12 @@ constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
 constexpr float kBoxPad = 0.02f;
 constexpr float kMinExtent = 1e-4f;
 
-// Flags of a slot, as of its latest sync.
-enum SlotFlag : std::uint8_t {
-  kLive = 1,     // enabled, active in the hierarchy, not marked for removal, finite pose
-  kTrigger = 2,  // the collider's trigger flag
-  kBadPose = 4,  // its pose was not finite (reported once): a pose change reads it in full
+// Whether a slot takes part in contacts and queries, as of its latest sync.
+enum class Presence : std::uint8_t {
+  Out,      // disabled, inactive in the hierarchy or marked for removal
+  In,       // takes part
+  BadPose,  // its latest pose read was not finite (reported once): left out, read in full at
+            // each change
 };
 
 // What the next sync of a queued slot reads; each level includes the ones before.
@@ -51,8 +52,11 @@ struct alignas(64) SlotShape {
   std::uint32_t body = 0;   // the nearest body's slot + 1 (0: none)
   std::uint32_t order = 0;  // creation sequence: pair keys, query order
   ShapeKind kind = ShapeKind::Box;
-  std::uint8_t flags = 0;          // SlotFlag
+  Presence presence = Presence::Out;
+  bool trigger = false;            // the collider's trigger flag
   SyncNeed need = SyncNeed::None;  // queued in ColliderSlots::queue while not None
+
+  bool In() const { return presence == Presence::In; }
 };
 static_assert(sizeof(SlotShape) == 64);
 
@@ -116,9 +120,8 @@ struct ColliderSlots {
 
   std::uint32_t Count() const { return static_cast<std::uint32_t>(shape.size()); }
   bool Taken(std::uint32_t slot) const { return source[slot].collider.Id() != 0; }
-  bool Live(std::uint32_t slot) const { return (shape[slot].flags & kLive) != 0; }
 
-  // A free slot (or a new one) for `c`, neither live nor synced.
+  // A free slot (or a new one) for `c`, left out until synced.
   std::uint32_t Take(Collider& c) {
     std::uint32_t slot = 0;
     if (free_.empty()) {
@@ -141,7 +144,7 @@ struct ColliderSlots {
 
   // Frees a slot whose Bullet parts left the dynamics world.
   void Free(std::uint32_t slot) {
-    shape[slot].flags = 0;
+    shape[slot].presence = Presence::Out;
     shape[slot].need = SyncNeed::None;
     source[slot] = SlotSource{};
     parts[slot] = SlotParts{};

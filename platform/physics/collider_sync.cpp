@@ -88,9 +88,9 @@ void PhysicsWorld::Impl::SyncQueued() {
     const SyncNeed need = s.need;
     s.need = SyncNeed::None;
     if (need == SyncNeed::None) continue;  // synced or freed since it was queued
-    if (need == SyncNeed::All || (s.flags & kBadPose)) {
+    if (need == SyncNeed::All || s.presence == Presence::BadPose) {
       SyncCollider(slot);
-    } else if (s.flags & kLive) {
+    } else if (s.In()) {
       if (const Collider* c = colliders.source[slot].collider.Get())
         SyncPose(slot, *c, need == SyncNeed::Shape);
     }
@@ -102,22 +102,20 @@ void PhysicsWorld::Impl::SyncCollider(std::uint32_t slot) {
   const Collider* c = colliders.source[slot].collider.Get();
   if (!c) return;  // never: a collider frees its slot when destroyed
   SlotShape& s = colliders.shape[slot];
-  const std::uint8_t before = s.flags;
+  const bool inBefore = s.In(), triggerBefore = s.trigger;
   const std::uint32_t bodyBefore = s.body;
   const bool live = IsLive(*c);
   const Rigidbody* rb = live ? c->AttachedBody() : nullptr;
   s.body = rb && rb->world_ ? rb->slot_ + 1 : 0;
-  s.flags = static_cast<std::uint8_t>((before & kBadPose) | (c->IsTrigger() ? kTrigger : 0) |
-                                      (live ? kLive : 0));
+  s.trigger = c->IsTrigger();
   if (live) {
     // A static solid's object stays only while it is one.
-    if (s.body != 0 || (s.flags & kTrigger)) ReleaseSolid(slot);
-    SyncPose(slot, *c, true);  // may find the pose not finite and leave the slot out
+    if (s.body != 0 || s.trigger) ReleaseSolid(slot);
+    SyncPose(slot, *c, true);  // takes it in, or leaves it out for a non-finite pose
   } else {
     LeaveOut(slot);
   }
-  constexpr std::uint8_t kLayout = kLive | kTrigger;
-  if ((s.flags & kLayout) != (before & kLayout) || s.body != bodyBefore) {
+  if (s.In() != inBefore || s.trigger != triggerBefore || s.body != bodyBefore) {
     solidsChanged = true;
     broadphase.stale = true;
   }
@@ -135,15 +133,15 @@ void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, const Collider& c, bool re
   const Vec3 centre = ShapeCentre(node, src.center);
   const Quat rotation = node.Rotation();
   if (!Finite(centre) || !std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w)) {
-    if (!(s.flags & kBadPose))
+    if (s.presence != Presence::BadPose)
       Log::Error("Collider on \"" + node.Name() + "\" has a non-finite pose: left out of physics");
-    s.flags = static_cast<std::uint8_t>((s.flags | kBadPose) & ~kLive);
+    s.presence = Presence::BadPose;
     solidsChanged = true;
     broadphase.stale = true;
-    LeaveOut(slot);
+    ReleaseSolid(slot);
     return;
   }
-  s.flags &= static_cast<std::uint8_t>(~kBadPose);
+  s.presence = Presence::In;
   const bool moved = !(centre == s.origin && rotation == colliders.rotation[slot]);
   if (moved) {
     s.origin = centre;
@@ -153,8 +151,7 @@ void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, const Collider& c, bool re
   if (s.body == 0) {
     if (moved || reshaped) broadphase.stale = true;
     // A static solid's object follows its shape and pose.
-    if (!(s.flags & kTrigger) && (moved || reshaped || !colliders.parts[slot].solid))
-      PlaceSolid(slot);
+    if (!s.trigger && (moved || reshaped || !colliders.parts[slot].solid)) PlaceSolid(slot);
   }
 }
 
@@ -187,7 +184,9 @@ void PhysicsWorld::Impl::ReleaseSolid(std::uint32_t slot) {
 }
 
 void PhysicsWorld::Impl::LeaveOut(std::uint32_t slot) {
-  colliders.shape[slot].flags &= static_cast<std::uint8_t>(~kLive);
+  SlotShape& s = colliders.shape[slot];
+  // A bad pose stays reported while the collider is away.
+  if (s.presence == Presence::In) s.presence = Presence::Out;
   ReleaseSolid(slot);
 }
 
@@ -199,8 +198,7 @@ void PhysicsWorld::Impl::RebuildSolids() {
   }
   for (std::uint32_t slot = 0; slot < colliders.Count(); ++slot) {
     const SlotShape& s = colliders.shape[slot];
-    if ((s.flags & kLive) && !(s.flags & kTrigger) && s.body != 0)
-      bodies[s.body - 1].state->solids.push_back(slot);
+    if (s.In() && !s.trigger && s.body != 0) bodies[s.body - 1].state->solids.push_back(slot);
   }
   withSolids.clear();
   for (std::uint32_t b = 0; b < bodies.size(); ++b)

@@ -8,7 +8,7 @@
 namespace {
 
 bool Qualifies(const SlotShape& a, const SlotShape& b) {
-  return ((a.flags | b.flags) & kTrigger) && (a.body || b.body) && a.body != b.body;
+  return (a.trigger || b.trigger) && (a.body || b.body) && a.body != b.body;
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ bool PhysicsWorld::Impl::Overlaps(std::uint32_t sa, std::uint32_t sb) {
 void PhysicsWorld::Impl::Consider(std::uint32_t sa, std::uint32_t sb) {
   const SlotShape* a = &colliders.shape[sa];
   const SlotShape* b = &colliders.shape[sb];
-  if (!(a->flags & kLive) || !(b->flags & kLive) || !Qualifies(*a, *b)) return;
+  if (!a->In() || !b->In() || !Qualifies(*a, *b)) return;
   if (a->order > b->order) {
     std::swap(a, b);
     std::swap(sa, sb);
@@ -115,7 +115,8 @@ void PhysicsWorld::Impl::ListScripts() {
 }
 
 bool PhysicsWorld::Impl::Stays(std::uint32_t slot, bool wasUnderBody) const {
-  return colliders.Live(slot) && !(wasUnderBody && colliders.shape[slot].body == 0);
+  const SlotShape& s = colliders.shape[slot];
+  return s.In() && !(wasUnderBody && s.body == 0);
 }
 
 void PhysicsWorld::Impl::ClassifyPairs() {

@@ -33,7 +33,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
   w.candidates.clear();
   auto consider = [&](std::uint32_t slot) {
     const SlotShape& s = w.colliders.shape[slot];
-    if (!(s.flags & kLive) || !InMask(w.colliders.source[slot], layerMask)) return;
+    if (!s.In() || !InMask(w.colliders.source[slot], layerMask)) return;
     if (w.bullet.Overlap(sphere, pose, *w.colliders.parts[slot].shape, w.colliders.Pose(slot)))
       w.candidates.emplace_back(s.order, slot);
   };
@@ -139,7 +139,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask
   Collider* nearest = nullptr;
   for (const auto& [order, slot] : w.candidates) {
     const SlotShape& s = w.colliders.shape[slot];
-    if (!(s.flags & kLive) || (!hitTriggers && (s.flags & kTrigger))) continue;
+    if (!s.In() || (!hitTriggers && s.trigger)) continue;
     Collider* c = InMask(w.colliders.source[slot], layerMask);
     if (!c) continue;
     const btScalar before = cb.m_closestHitFraction;
