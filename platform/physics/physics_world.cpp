@@ -57,7 +57,6 @@ void PhysicsWorld::Impl::FreeBodySlot(std::uint32_t slot) {
   // The colliders' bodies and the solid lists name body slots: both are read again before use.
   syncedHierarchy = kNoVersion;
   solidsChanged = true;
-  std::erase(withSolids, slot);
   if (slot + 1 != bodies.size()) {
     bodies[slot] = std::move(bodies.back());
     if (Rigidbody* moved = bodies[slot].body.Get()) moved->slot_ = slot;

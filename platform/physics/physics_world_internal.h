@@ -44,10 +44,11 @@ struct PhysicsWorld::Impl {
   // current step, in slot order.
   std::vector<std::uint32_t> withSolids, simulated;
 
-  // Writes of colliders' enabled and trigger flags so far. With the hierarchy version it tells
-  // a dispatch that no collider or script changed its liveness since the snapshot: neither moves
-  // when no node was activated, deactivated or marked for removal, no component attached or
-  // marked, and no collider enabled or disabled.
+  // Writes of colliders' enabled and trigger flags so far. With the hierarchy version it tells a
+  // dispatch whether every collider is as live as at its snapshot and no listed script was
+  // marked for removal since: both hold while no node was activated, deactivated or marked for
+  // removal, no component attached or marked and no collider flag written. A script's own
+  // enabled flag is read at each call.
   std::uint64_t flagWrites = 0;
   std::uint64_t snapshotHierarchy = kNoVersion, snapshotFlagWrites = 0;
 
@@ -59,14 +60,14 @@ struct PhysicsWorld::Impl {
   // Candidates of a query (creation sequence, slot).
   std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;
 
-  // ---- Slots (physics_world.cpp) ----
+  // Slots, in physics_world.cpp.
 
   std::uint32_t TakeSlot(Collider& c);
   void FreeSlot(std::uint32_t slot);
   std::uint32_t TakeBodySlot(Rigidbody& rb);
   void FreeBodySlot(std::uint32_t slot);
 
-  // ---- Collider sync (collider_sync.cpp) ----
+  // Collider sync, in collider_sync.cpp.
 
   // Every collider after a change of the hierarchy (activity, removal, bodies, scripts, parents
   // may all have changed) or of the bodies, else the queued ones; then the solid lists and the
@@ -88,7 +89,7 @@ struct PhysicsWorld::Impl {
   void LeaveOut(std::uint32_t slot);
   void RebuildSolids();
 
-  // ---- Bodies (bodies.cpp) ----
+  // Bodies, in bodies.cpp.
 
   void SyncBodies();
   void SyncBody(std::uint32_t slot, Rigidbody& rb);
@@ -102,7 +103,7 @@ struct PhysicsWorld::Impl {
   // Colliders under dynamic bodies moved with the simulation: their nodes' writes queued them.
   void ResyncMoved() { SyncQueued(); }
 
-  // ---- Contacts (contacts.cpp) ----
+  // Contacts, in contacts.cpp.
 
   // Exact overlap of two slots' shapes: closed forms for spheres, Bullet's pair test otherwise.
   bool Overlaps(std::uint32_t sa, std::uint32_t sb);
@@ -122,7 +123,7 @@ struct PhysicsWorld::Impl {
   bool Stays(std::uint32_t slot, bool wasUnderBody) const;
   void Contacts();
 
-  // ---- Dispatch (dispatch.cpp) ----
+  // Dispatch, in dispatch.cpp.
 
   // Calls the hooks of the latest contact phase, checking liveness before each call.
   void Dispatch();
@@ -131,12 +132,12 @@ struct PhysicsWorld::Impl {
   // Calls `kind` on `self`'s listed scripts about `other`.
   void Send(EventKind kind, const Ref<Collider>& self, ScriptRun scripts,
             const Ref<Collider>& other, bool needOtherLive);
-  // No collider or script changed its liveness since the dispatch's snapshot.
+  // Every collider is as live as at the dispatch's snapshot, no listed script marked since.
   bool AsAtSnapshot() const {
     return engine.HierarchyVersion() == snapshotHierarchy && flagWrites == snapshotFlagWrites;
   }
 
-  // ---- Ends owed for destroyed colliders (owed_ends.cpp) ----
+  // Ends owed for destroyed colliders, in owed_ends.cpp.
 
   // Drops the slot's pairs; with `owesEnds`, their other sides that hear get an end at the next
   // contact phase, naming a stand-in of the slot's collider.
