@@ -72,21 +72,22 @@ void PhysicsWorld::Impl::FindPairs() {
 }
 
 void PhysicsWorld::Impl::MatchFound() {
-  // The index is searched a few pairs ahead of use, as its slots are spread out.
+  // The index is searched a few pairs ahead of use, as its slots are spread out. A dropped
+  // pair's key is never found again: creation sequences are never reused.
   constexpr std::size_t kAhead = 8;
   const auto& found = contacts.found;
+  contacts.seen.assign(contacts.pairs.size(), 0);
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (i + kAhead < found.size()) contacts.index.PrefetchFor(found[i + kAhead].key);
     const ContactLists::Found& f = found[i];
     const std::size_t at = contacts.index.Find(f.key);
-    if (at != PairIndex::kNone && !contacts.pairs[at].dropped) {
-      contacts.pairs[at].seenAt = contacts.phase;
-      contacts.pairs[at].underBody = f.underBody;
+    if (at != PairIndex::kNone) {
+      contacts.seen[at] = static_cast<std::uint8_t>(1 + f.underBody);
       continue;
     }
     contacts.fresh.push_back({colliders.source[f.a].collider, colliders.source[f.b].collider, f.key,
                               f.a, f.b, contacts.bySlot[f.a].scripts, contacts.bySlot[f.b].scripts,
-                              contacts.phase, f.underBody, false});
+                              f.underBody, false});
     ++contacts.bySlot[f.a].pairs;
     ++contacts.bySlot[f.b].pairs;
   }
@@ -141,9 +142,9 @@ void PhysicsWorld::Impl::ClassifyPairs() {
   c.reBegun.clear();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < c.pairs.size(); ++i) {
-    const PairRecord& p = c.pairs[i];
+    PairRecord& p = c.pairs[i];
     if (p.dropped) continue;
-    if (p.seenAt != c.phase) {
+    if (!c.seen[i]) {
       const bool stayA = Stays(p.sa, p.underBody & 1), stayB = Stays(p.sb, p.underBody & 2);
       if ((stayA && p.scriptsA.count) || (stayB && p.scriptsB.count))
         c.ends.push_back(
@@ -152,6 +153,7 @@ void PhysicsWorld::Impl::ClassifyPairs() {
       --c.bySlot[p.sb].pairs;
       continue;
     }
+    p.underBody = static_cast<std::uint8_t>(c.seen[i] - 1);
     if (reBegins && (c.bySlot[p.sa].reBeginAt == c.phase || c.bySlot[p.sb].reBeginAt == c.phase)) {
       c.reBegun.push_back(p);
       continue;

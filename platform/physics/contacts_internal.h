@@ -39,9 +39,6 @@ struct PairRecord {
   std::uint32_t sa, sb;  // their slots, which name them while the pair is not dropped
   // Their scripts as listed when the pair began or the scripts were listed again since.
   ScriptRun scriptsA, scriptsB;
-  // Latest contact phase that found it overlapping: this one or the one before, as every pair
-  // is looked at in each phase, so the count wrapping around never matters.
-  std::uint32_t seenAt;
   std::uint8_t underBody;  // the sides under a body when it was last found (1: a, 2: b)
   bool dropped;            // ended outside a contact phase (a collider destroyed, a scene unloaded)
 };
@@ -138,13 +135,16 @@ struct ContactLists {
   std::size_t begunFrom = 0;
 
   // Scratch of the contact phase, reused from step to step: the overlapping pairs found (by
-  // key and slots, lower creation first, with the sides under a body) and the pairs that begin.
+  // key and slots, lower creation first, with the sides under a body); by position in `pairs`
+  // what the phase found of each (0: not found, else 1 + the sides under a body); the pairs
+  // that begin.
   struct Found {
     std::uint64_t key;
     std::uint32_t a, b;
     std::uint8_t underBody;
   };
   std::vector<Found> found;
+  std::vector<std::uint8_t> seen;
   std::vector<PairRecord> fresh, reBegun;
 };
 

@@ -36,20 +36,19 @@ void PhysicsWorld::Impl::SendEnd(const EndEvent& e) {
 
 void PhysicsWorld::Impl::Send(EventKind kind, const Ref<Collider>& self, ScriptRun scripts,
                               const Ref<Collider>& other, bool needOtherLive) {
-  // Every side that must be live was live at the snapshot; while nothing changed liveness
-  // since, the handles' checks are all there is to do.
-  const auto side = [this](const Ref<Collider>& ref, bool needLive) -> Collider* {
-    Collider* c = ref.Get();
-    return c && (!needLive || AsAtSnapshot() || IsLive(*c)) ? c : nullptr;
-  };
+  // Every side that must be live was live at the snapshot. While nothing changed liveness
+  // since, each still is: what a call uses (the script, the other collider) is reached through
+  // its checked handle, and `self`, which it does not use, is looked up only once something
+  // changed (it may then be gone, disabled, inactive or marked for removal).
+  const auto live = [](const Collider* c) { return c && IsLive(*c); };
   // The scripts listed at this contact phase: those attached during the dispatch hear the
   // node's contacts from the next step on.
   for (std::uint32_t k = scripts.first; k < scripts.first + scripts.count; ++k) {
-    if (!side(self, true)) return;
+    if (!AsAtSnapshot() && !live(self.Get())) return;
     Script* script = contacts.scripts[k].Get();
     if (!script || !script->Enabled() || (!AsAtSnapshot() && script->MarkedForRemoval())) continue;
-    Collider* o = side(other, needOtherLive);
-    if (!o) return;
+    Collider* o = other.Get();
+    if (!o || (needOtherLive && !AsAtSnapshot() && !IsLive(*o))) return;
     switch (kind) {
       case EventKind::Begin:
         script->OnContactBegin(*o);
