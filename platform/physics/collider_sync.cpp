@@ -2,6 +2,7 @@
 // the collider slots, the static solids' objects, the bodies' solid lists and the broadphase.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -100,7 +101,8 @@ void PhysicsWorld::Impl::SyncQueued() {
 
 void PhysicsWorld::Impl::SyncCollider(std::uint32_t slot) {
   const Collider* c = colliders.source[slot].collider.Get();
-  if (!c) return;  // never: a collider frees its slot when destroyed
+  assert(c && "a collider frees its slot when it is destroyed");
+  if (!c) return;
   SlotShape& s = colliders.shape[slot];
   const bool inBefore = s.In(), triggerBefore = s.trigger;
   const std::uint32_t bodyBefore = s.body;

@@ -1,6 +1,8 @@
 // Pairs that end outside a contact phase: those of a destroyed collider, whose other sides are
 // owed an end naming a stand-in, and those a scene unload drops silently.
 
+#include <cassert>
+
 #include "platform/physics/physics_world_internal.h"
 
 void PhysicsWorld::Impl::DropPairsOf(std::uint32_t slot, bool owesEnds) {
@@ -24,7 +26,10 @@ void PhysicsWorld::Impl::DropPairsOf(std::uint32_t slot, bool owesEnds) {
 
 Collider* PhysicsWorld::Impl::MakeStandIn(std::uint32_t slot) {
   if (!standIns) standIns = std::make_unique<SceneBuilder>(engine);
-  const Collider& c = *colliders.source[slot].collider.Get();
+  // Called while the collider is destroyed: its handle still names it.
+  const Collider* collider = colliders.source[slot].collider.Get();
+  assert(collider && "a stand-in is made of a collider being destroyed");
+  const Collider& c = *collider;
   const SlotShape& shape = colliders.shape[slot];
   const SlotSource& src = colliders.source[slot];
   const SlotParts& parts = colliders.parts[slot];
