@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -84,6 +85,12 @@ struct Field {
   float t = 0.0f;
 };
 
+// One physics step, kept out of line so that an instruction count (callgrind's
+// --toggle-collect) can take the timed steps alone.
+[[gnu::noinline]] void TimedStep(PhysicsWorld& physics) {
+  physics.OnPhysicsStep(0.02f);
+}
+
 // The physics module's step alone (sync, simulation, contacts and their dispatch); the movers
 // are moved outside the timing.
 void BM_PhysicsStep(benchmark::State& state) {
@@ -95,10 +102,62 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.PauseTiming();
     field.Move();
     state.ResumeTiming();
-    physics.OnPhysicsStep(0.02f);
+    TimedStep(physics);
   }
   state.counters["contactCallsPerStep"] =
       static_cast<double>(field.Calls() - before) / static_cast<double>(state.iterations());
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
+
+// The median time of `steps` physics steps of a fresh field of n movers, in microseconds.
+double MedianStepMicros(int n, int steps) {
+  Field field(n);
+  PhysicsWorld& physics = *PhysicsWorld::Of(field.engine);
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(steps));
+  for (int i = 0; i < steps; ++i) {
+    field.Move();
+    const auto start = std::chrono::steady_clock::now();
+    TimedStep(physics);
+    const auto end = std::chrono::steady_clock::now();
+    times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+  }
+  return Median(std::move(times));
+}
+
+// Growth of the step from 1,000 to 10,000 movers (linear would be 10): rounds that each time
+// both sizes one right after the other, alternating which goes first, so that what other
+// programs do to the shared machine falls on both. Each round gives the ratio of its two
+// median step times; the counters are the median of the rounds' ratios with the lowest and
+// highest, and the median step times of the two sizes.
+void BM_PhysicsStepGrowth(benchmark::State& state) {
+  constexpr int kRounds = 9;
+  std::vector<double> ratios, small, large;
+  for (auto _ : state) {
+    for (int r = 0; r < kRounds; ++r) {
+      double s = 0, l = 0;
+      if (r % 2 == 0) {
+        s = MedianStepMicros(1000, 300);
+        l = MedianStepMicros(10000, 60);
+      } else {
+        l = MedianStepMicros(10000, 60);
+        s = MedianStepMicros(1000, 300);
+      }
+      small.push_back(s);
+      large.push_back(l);
+      ratios.push_back(l / s);
+    }
+  }
+  state.counters["growth"] = Median(ratios);
+  state.counters["growthLowest"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["growthHighest"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["us1000"] = Median(small);
+  state.counters["us10000"] = Median(large);
 }
 
 // A whole engine frame holding one physics step, the movers' writes and every script hook.
@@ -124,6 +183,7 @@ BENCHMARK(BM_PhysicsStep)
     ->ComputeStatistics("min", [](const std::vector<double>& v) {
       return *std::min_element(v.begin(), v.end());
     });
+BENCHMARK(BM_PhysicsStepGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWithPhysics)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "platform/physics/cell_grid.h"
-
 #include <algorithm>
+
+#include "platform/physics/cell_grid_internal.h"
 
 namespace physics_detail {
 

@@ -6,7 +6,7 @@
 #include "platform/scene/engine.h"
 
 Collider::~Collider() {
-  if (state_) PhysicsWorld::Of(Node().GetEngine())->RemoveCollider(*this);
+  if (world_) world_->RemoveCollider(*this);
 }
 
 void Collider::OnAttached() {
@@ -43,7 +43,7 @@ Rigidbody* Collider::AttachedBody() const {
 }
 
 void Collider::ShapeChanged() {
-  if (state_) PhysicsWorld::Of(Node().GetEngine())->ShapeWritten(*this);
+  if (world_) world_->ShapeWritten(*this);
 }
 
 void Collider::DescribeFields(FieldTableBuilder<Collider>& b) {

@@ -4,15 +4,14 @@
 // trigger reports contacts and never pushes; a solid collider blocks bodies. The collider's
 // layer is its node's layer; its enabled flag is Component's.
 
+#include <cstdint>
+
 #include "platform/core/vec3.h"
 #include "platform/scene/component.h"
 #include "platform/scene/field_table.h"
 
 class PhysicsWorld;
 class Rigidbody;
-namespace physics_detail {
-struct ColliderState;
-}
 
 enum class ShapeKind : unsigned char { Box, Sphere, Capsule };
 
@@ -47,7 +46,9 @@ class Collider : public Component {
 
  private:
   friend class PhysicsWorld;
-  physics_detail::ColliderState* state_ = nullptr;  // owned by the physics world
+  // The world that holds the collider's synced state, and its slot there (set while attached).
+  PhysicsWorld* world_ = nullptr;
+  std::uint32_t slot_ = ~std::uint32_t{0};
 };
 
 class BoxCollider final : public Collider {

@@ -1,9 +1,23 @@
-// Sphere overlap and ray queries on the grids, exact tests by Bullet.
+// Sphere overlap and ray queries on the broadphase, exact tests by Bullet.
 
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_world_internal.h"
+
+namespace {
+
+// The slot's collider when its node's layer is in the mask.
+Collider* InMask(const SlotSource& s, unsigned layerMask) {
+  Collider* c = s.collider.Get();
+  if (!c) return nullptr;
+  const int layer = c->Node().Layer();
+  return layer >= 0 && layer < 32 && (layerMask & (1u << layer)) ? c : nullptr;
+}
+
+}  // namespace
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, unsigned layerMask) {
   if (!(radius >= 0.0f) || !Finite(centre)) {
@@ -13,30 +27,24 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
   Impl& w = *impl_;
   w.SyncColliders();
   btSphereShape sphere(std::max(kMinExtent, radius));
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-  const Aabb box =
-      WorldBox(ShapeKind::Sphere, btVector3(sphere.getRadius(), 0, 0),
-               probe.getWorldTransform().getOrigin(), [] { return btMatrix3x3::getIdentity(); });
+  const btTransform pose(btQuaternion::getIdentity(), ToBt(centre));
+  const Aabb box = WorldBox(ShapeKind::Sphere, btVector3(sphere.getRadius(), 0, 0),
+                            pose.getOrigin(), [] { return btMatrix3x3::getIdentity(); });
   w.candidates.clear();
   auto consider = [&](std::uint32_t slot) {
-    const ColliderHot& h = w.hot[slot];
-    if (!h.live) return;
-    ColliderState* s = w.states[slot];
-    const int layer = s->collider->Node().Layer();
-    if (layer < 0 || layer >= 32 || !(layerMask & (1u << layer))) return;
-    OverlapCallback cb;
-    w.contactWorld->contactPairTest(&probe, &w.Placed(slot), cb);
-    if (cb.hit) w.candidates.emplace_back(h.order, slot);
+    const SlotShape& s = w.colliders.shape[slot];
+    if (!s.In() || !InMask(w.colliders.source[slot], layerMask)) return;
+    if (w.bullet.Overlap(sphere, pose, *w.colliders.parts[slot].shape, w.colliders.Pose(slot)))
+      w.candidates.emplace_back(s.order, slot);
   };
-  w.staticGrid.Query(box, consider);
-  for (std::uint32_t slot : w.movingSlots)
-    if (w.hot[slot].box.Overlaps(box)) consider(slot);
+  w.broadphase.staticGrid.Query(box, consider);
+  for (std::uint32_t slot : w.broadphase.moving)
+    if (w.colliders.shape[slot].box.Overlaps(box)) consider(slot);
   std::sort(w.candidates.begin(), w.candidates.end());
   std::vector<Collider*> out;
   out.reserve(w.candidates.size());
-  for (const auto& [order, slot] : w.candidates) out.push_back(w.states[slot]->collider);
+  for (const auto& [order, slot] : w.candidates)
+    if (Collider* c = w.colliders.source[slot].collider.Get()) out.push_back(c);
   return out;
 }
 
@@ -73,6 +81,37 @@ Aabb SegmentBox(const btVector3& from, const btVector3& delta, float t0, float t
   return box;
 }
 
+// The slots whose boxes the segment may cross, by creation sequence, each once: those in the
+// static grid's cells along the part of the segment inside the grid, walked in pieces about one
+// cell long, and every moving slot whose box the segment crosses.
+void RayCandidates(const Broadphase& broadphase, const ColliderSlots& colliders,
+                   const btVector3& from, const btVector3& delta, float length,
+                   std::vector<std::pair<std::uint32_t, std::uint32_t>>& out) {
+  out.clear();
+  auto collect = [&](std::uint32_t slot) { out.emplace_back(colliders.shape[slot].order, slot); };
+  const CellGrid& grid = broadphase.staticGrid;
+  float t0 = 0, t1 = 0;
+  if (!grid.Empty() && ClipSegment(from, delta, grid.Bounds(), t0, t1)) {
+    const float span = (t1 - t0) * length;
+    const float pieces = std::ceil(span / grid.CellSize());
+    if (pieces > 4096.0f) {
+      grid.Query(SegmentBox(from, delta, t0, t1), collect);
+    } else {
+      const int n = std::max(1, static_cast<int>(pieces));
+      for (int i = 0; i < n; ++i)
+        grid.Query(SegmentBox(from, delta, t0 + (t1 - t0) * static_cast<float>(i) / n,
+                              t0 + (t1 - t0) * static_cast<float>(i + 1) / n),
+                   collect);
+    }
+  }
+  for (std::uint32_t slot : broadphase.moving) {
+    float a = 0, b = 0;
+    if (ClipSegment(from, delta, colliders.shape[slot].box, a, b)) collect(slot);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask, bool hitTriggers,
@@ -91,49 +130,28 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   const btVector3 delta = to - from;
 
-  // Candidates: the grid cells along the part of the ray inside the static grid, walked in
-  // pieces about one cell long, and every moving collider whose box the ray crosses.
-  w.candidates.clear();
-  auto collect = [&](std::uint32_t slot) { w.candidates.emplace_back(w.hot[slot].order, slot); };
-  float t0 = 0, t1 = 0;
-  if (!w.staticGrid.Empty() && ClipSegment(from, delta, w.staticGrid.Bounds(), t0, t1)) {
-    const float span = (t1 - t0) * length;
-    const float pieces = std::ceil(span / w.staticGrid.CellSize());
-    if (pieces > 4096.0f) {
-      w.staticGrid.Query(SegmentBox(from, delta, t0, t1), collect);
-    } else {
-      const int n = std::max(1, static_cast<int>(pieces));
-      for (int i = 0; i < n; ++i)
-        w.staticGrid.Query(SegmentBox(from, delta, t0 + (t1 - t0) * static_cast<float>(i) / n,
-                                      t0 + (t1 - t0) * static_cast<float>(i + 1) / n),
-                           collect);
-    }
-  }
-  for (std::uint32_t slot : w.movingSlots) {
-    float a = 0, b = 0;
-    if (ClipSegment(from, delta, w.hot[slot].box, a, b)) collect(slot);
-  }
-  std::sort(w.candidates.begin(), w.candidates.end());
-  w.candidates.erase(std::unique(w.candidates.begin(), w.candidates.end()), w.candidates.end());
+  RayCandidates(w.broadphase, w.colliders, from, delta, length, w.candidates);
 
-  // The exact tests in collider creation order: of equally near hits the oldest collider wins.
+  // The exact tests in collider creation order: of equally near hits the oldest collider wins
+  // (a later one replaces the hit only when strictly nearer).
   btCollisionWorld::ClosestRayResultCallback cb(from, to);
   const btTransform fromT(btQuaternion::getIdentity(), from), toT(btQuaternion::getIdentity(), to);
+  Collider* nearest = nullptr;
   for (const auto& [order, slot] : w.candidates) {
-    const ColliderHot& h = w.hot[slot];
-    ColliderState* s = w.states[slot];
-    if (!h.live || (!hitTriggers && s->collider->IsTrigger())) continue;
-    const int layer = s->collider->Node().Layer();
-    if (layer < 0 || layer >= 32 || !(layerMask & (1u << layer))) continue;
-    btCollisionObject& o = w.Placed(slot);
-    btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), o.getWorldTransform(),
-                                    cb);
+    const SlotShape& s = w.colliders.shape[slot];
+    if (!s.In() || (!hitTriggers && s.trigger)) continue;
+    Collider* c = InMask(w.colliders.source[slot], layerMask);
+    if (!c) continue;
+    const btScalar before = cb.m_closestHitFraction;
+    const btTransform pose = w.colliders.Pose(slot);
+    btCollisionObject& o = w.bullet.Probe(0, *w.colliders.parts[slot].shape, pose);
+    btCollisionWorld::rayTestSingle(fromT, toT, &o, o.getCollisionShape(), pose, cb);
+    if (cb.m_closestHitFraction < before) nearest = c;
   }
-  if (!cb.hasHit()) return false;
-  auto* s = static_cast<const ColliderState*>(cb.m_collisionObject->getUserPointer());
+  if (!nearest) return false;
   hit.point = FromBt(cb.m_hitPointWorld);
   hit.normal = FromBt(cb.m_hitNormalWorld).Normalized();
   hit.distance = cb.m_closestHitFraction * length;
-  hit.collider = s->collider;
+  hit.collider = nearest;
   return true;
 }

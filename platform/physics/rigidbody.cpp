@@ -7,7 +7,7 @@
 #include "platform/scene/engine.h"
 
 Rigidbody::~Rigidbody() {
-  if (state_) PhysicsWorld::Of(Node().GetEngine())->RemoveBody(*this);
+  if (world_) world_->RemoveBody(*this);
 }
 
 void Rigidbody::OnAttached() {
@@ -20,6 +20,11 @@ void Rigidbody::SetMass(float mass) {
     return;
   }
   mass_ = mass;
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+  isKinematic_ = kinematic;
+  PhysicsWorld::BodyWritten(*this);
 }
 
 void Rigidbody::SetVelocity(Vec3 velocity) {

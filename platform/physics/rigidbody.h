@@ -4,14 +4,13 @@
 // pose to its node after each step; a world-pose write to the node teleports the body and
 // clears its velocity. Kinematic: follows its node, moved by nothing but the game.
 
+#include <cstdint>
+
 #include "platform/core/vec3.h"
 #include "platform/scene/component.h"
 #include "platform/scene/field_table.h"
 
 class PhysicsWorld;
-namespace physics_detail {
-struct BodyState;
-}
 
 class Rigidbody final : public Component {
  public:
@@ -21,7 +20,7 @@ class Rigidbody final : public Component {
   float Mass() const { return mass_; }
   void SetMass(float mass);
   bool IsKinematic() const { return isKinematic_; }
-  void SetKinematic(bool kinematic) { isKinematic_ = kinematic; }
+  void SetKinematic(bool kinematic);
   bool UseGravity() const { return useGravity_; }
   void SetUseGravity(bool gravity) { useGravity_ = gravity; }
   // Kinematic bodies only: after the physics-step hooks, the body's solid colliders are pushed
@@ -55,5 +54,7 @@ class Rigidbody final : public Component {
   Vec3 velocity_;
   bool velocityWritten_ = false;
   Vec3 pendingForce_;
-  physics_detail::BodyState* state_ = nullptr;  // owned by the physics world
+  // The world that holds the body's state, and its slot there (set while attached).
+  PhysicsWorld* world_ = nullptr;
+  std::uint32_t slot_ = ~std::uint32_t{0};
 };

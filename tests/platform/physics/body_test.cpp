@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,61 @@ TEST_F(Bodies, AVelocitySurvivesGainingASolidColliderAndKinematicStopsTheBody) {
   EXPECT_EQ(body.Velocity(), Vec3{});
 }
 
+// What a dynamic ball dropped onto a slab meets: solid colliders stop it, whether static or on a
+// kinematic body; a trigger, a disabled collider or one on an inactive node let it through.
+struct FloorCase {
+  const char* name;
+  std::function<void(SceneNode& slab, BoxCollider& box)> setUp;
+  bool stops;
+  bool reEnabled = false;  // disabled for a few steps, then enabled again
+};
+
+void PrintTo(const FloorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Floors : public Bodies, public testing::WithParamInterface<FloorCase> {};
+
+TEST_P(Floors, ADynamicBodyMeetsSolidCollidersOnly) {
+  const FloorCase& c = GetParam();
+  SceneNode& slab = Node("Slab", {0, -0.5f, 0});
+  BoxCollider& box = Box(slab, {4, 1, 4});
+  c.setUp(slab, box);
+  if (c.reEnabled) {
+    Step();
+    box.SetEnabled(false);
+    Steps(3);
+    box.SetEnabled(true);
+  }
+  SceneNode& ball = Node("Ball", {0, 2, 0});
+  Sphere(ball, 0.5f);
+  Body(ball, false);
+  Steps(75);  // a second and a half
+  if (c.stops)
+    EXPECT_NEAR(ball.Position().y, 0.5f, 0.05f);
+  else
+    EXPECT_LT(ball.Position().y, -2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Floors,
+    testing::Values(
+        FloorCase{"StaticSolid", [](SceneNode&, BoxCollider&) {}, true},
+        FloorCase{
+            "SolidOnAKinematicBody",
+            [](SceneNode& n, BoxCollider&) { n.AddComponent<Rigidbody>().SetKinematic(true); },
+            true},
+        FloorCase{"Trigger", [](SceneNode&, BoxCollider& b) { b.SetTrigger(true); }, false},
+        FloorCase{"DisabledSolid", [](SceneNode&, BoxCollider& b) { b.SetEnabled(false); }, false},
+        FloorCase{"SolidOnAnInactiveNode", [](SceneNode& n, BoxCollider&) { n.SetActive(false); },
+                  false},
+        FloorCase{"SolidEnabledAgain", [](SceneNode&, BoxCollider&) {}, true, true},
+        FloorCase{
+            "SolidOnAKinematicBodyEnabledAgain",
+            [](SceneNode& n, BoxCollider&) { n.AddComponent<Rigidbody>().SetKinematic(true); },
+            true, true}),
+    [](const testing::TestParamInfo<FloorCase>& info) { return std::string(info.param.name); });
+
 // A kinematic body that has rested for a while is skipped by the body pass; one that turns
 // dynamic, takes a velocity or force and turns back before the next step is cleared all the
 // same.
@@ -195,6 +251,10 @@ struct ExplosionCase {
   Vec3 offset;
   Vec3 force;
 };
+
+void PrintTo(const ExplosionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Explosions : public Bodies, public testing::WithParamInterface<ExplosionCase> {};
 
@@ -275,6 +335,64 @@ TEST_F(PushOut, SlidesAlongTheWallWhenMovingDiagonally) {
   EXPECT_NEAR(character->Position().x, 1.5f, 0.01f);
   EXPECT_NEAR(character->Position().z, 2.0f, 0.01f);
 }
+
+// Moves its node a step further in x at each physics step, before the simulation.
+struct StepWalker : Script {
+  void OnPhysicsStep() override { Node().SetPosition(Node().Position() + Vec3{0.1f, 0, 0}); }
+};
+
+TEST_F(PushOut, TheCharacterIsPushedOutAfterItsStepHooksInTheSameStep) {
+  character->AddComponent<StepWalker>();
+  for (int i = 0; i < 40; ++i) {
+    Step();
+    ASSERT_LE(character->Position().x, 1.5f + 1e-3f) << "after step " << i;
+  }
+  EXPECT_NEAR(character->Position().x, 1.5f, 0.01f);
+}
+
+// Only static solid colliders push: not those on a body, disabled or on an inactive node; a
+// wall enabled again pushes again.
+struct WallCase {
+  const char* name;
+  std::function<void(SceneNode& wall)> setUp;
+  bool pushes;
+};
+
+void PrintTo(const WallCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Walls : public PushOut, public testing::WithParamInterface<WallCase> {};
+
+TEST_P(Walls, OnlyStaticSolidsPushTheCharacterOut) {
+  GetParam().setUp(*wall);
+  const float maxX = Walk({0.1f, 0, 0}, 40);
+  if (GetParam().pushes)
+    EXPECT_LE(maxX, 1.5f + 1e-3f);
+  else
+    EXPECT_NEAR(maxX, 4.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, Walls,
+    testing::Values(WallCase{"StaticSolid", [](SceneNode&) {}, true},
+                    WallCase{"SolidOnAKinematicBody",
+                             [](SceneNode& w) { w.AddComponent<Rigidbody>().SetKinematic(true); },
+                             false},
+                    WallCase{"Disabled",
+                             [](SceneNode& w) { w.GetComponent<BoxCollider>()->SetEnabled(false); },
+                             false},
+                    WallCase{"OnAnInactiveNode", [](SceneNode& w) { w.SetActive(false); }, false},
+                    WallCase{"EnabledAgain",
+                             [](SceneNode& w) {
+                               auto* box = w.GetComponent<BoxCollider>();
+                               w.GetEngine().Frame(0.02f);
+                               box->SetEnabled(false);
+                               w.GetEngine().Frame(0.02f);
+                               box->SetEnabled(true);
+                             },
+                             true}),
+    [](const testing::TestParamInfo<WallCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PushOut, TriggersNeverPushAndTheFlagIsNeeded) {
   wall->GetComponent<BoxCollider>()->SetTrigger(true);

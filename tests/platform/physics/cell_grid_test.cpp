@@ -1,8 +1,6 @@
 // The physics world's grid broadphase against a brute-force pass: every overlapping box is
 // visited exactly once, for queries and for pairs, whatever the layout of the cells.
 
-#include "platform/physics/cell_grid.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/physics/cell_grid_internal.h"
 
 using physics_detail::Aabb;
 using physics_detail::CellGrid;

@@ -1,5 +1,7 @@
 #include <cmath>
 #include <functional>
+#include <ostream>
+#include <utility>
 
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_builder.h"
@@ -77,7 +79,12 @@ struct PairCase {
   bool aTrigger, aBody, bTrigger, bBody;
   bool bUnderA;  // B's node is a child of A's node
   bool reported;
+  bool bodyOnBsParent = false;  // B's node is a child of a node with a body (and no collider)
 };
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PairRules : public PhysicsTest, public testing::WithParamInterface<PairCase> {};
 
@@ -86,7 +93,12 @@ TEST_P(PairRules, ReportsOnlyQualifyingPairs) {
   SceneNode& a = Node("A", {0, 0, 0});
   Sphere(a, 1, c.aTrigger);
   if (c.aBody) Body(a, true);
-  SceneNode& b = Node("B", {0.5f, 0, 0}, c.bUnderA ? &a : nullptr);
+  SceneNode* bParent = c.bUnderA ? &a : nullptr;
+  if (c.bodyOnBsParent) {
+    bParent = &Node("Carrier", {0, 0, 0}, bParent);
+    Body(*bParent, true);
+  }
+  SceneNode& b = Node("B", {0.5f, 0, 0}, bParent);
   b.SetPosition({0.5f, 0, 0});
   Sphere(b, 1, c.bTrigger);
   if (c.bBody) Body(b, true);
@@ -106,7 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"TwoTriggersWithoutBodies", true, false, true, false, false, false},
         PairCase{"TwoSolidsWithBodies", false, true, false, true, false, false},
         PairCase{"SameBodyTriggerAndSolid", false, true, true, false, true, false},
-        PairCase{"ChildWithItsOwnBody", false, true, true, true, true, true}),
+        PairCase{"ChildWithItsOwnBody", false, true, true, true, true, true},
+        PairCase{"TriggerAndSolidUnderABodyOnAnAncestor", true, false, false, false, false, true,
+                 true},
+        PairCase{"SolidAndTriggerUnderABodyOnAnAncestor", false, false, true, false, false, true,
+                 true},
+        PairCase{"TwoSolidsOneUnderABodyOnAnAncestor", false, false, false, false, false, false,
+                 true}),
     [](const testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 // A change made while the zone and the mover overlap, and what each side hears in the two
@@ -116,6 +134,10 @@ struct ChangeCase {
   std::function<void(Contacts&)> change;
   Calls zoneStep1, moverStep1, zoneStep2, moverStep2;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MidContact : public Contacts, public testing::WithParamInterface<ChangeCase> {
  public:
@@ -221,6 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                      static_cast<MidContact&>(t).MoverCollider().SetCenter({0.1f, 0, 0});
                    },
                    kAgainMover, kAgainZone, kContinueMover, kContinueZone},
+        ChangeCase{
+            "MoverRadiusWritten",
+            [](Contacts& t) { static_cast<MidContact&>(t).MoverCollider().SetRadius(0.45f); },
+            kAgainMover, kAgainZone, kContinueMover, kContinueZone},
         ChangeCase{"TagChanged",
                    [](Contacts& t) { static_cast<MidContact&>(t).MoverNode().SetTag("Player"); },
                    kContinueMover, kContinueZone, kContinueMover, kContinueZone}),
@@ -274,6 +300,73 @@ TEST_F(Contacts, DispatchFollowsTheOrderInWhichPairsBegan) {
   EXPECT_EQ(moverLog->Take(), (Calls{"continue Zone", "continue Early"}));
 }
 
+// Zones made in one order and met in the other: their pairs are dispatched in the order they
+// began, whatever the order the colliders were made in.
+TEST_F(Contacts, DispatchOrderIsTheBeginOrderNotTheCreationOrder) {
+  SceneNode& last = Node("Last", {20, 0, 0});  // made after the zone, met first
+  Box(last, {2, 2, 2}, true);
+  SceneNode& wide = Node("Wide", {0, 0, 0});
+  mover->SetPosition({20, 0, 0});
+  Step();
+  mover->SetPosition({0.5f, 0, 0});  // in the zone now, still in "Last" (moved along)
+  last.SetPosition({0.5f, 0, 0});
+  Step();
+  Box(wide, {2, 2, 2}, true);  // made last of all, met last
+  Step();
+  moverLog->Take();
+  Step();
+  EXPECT_EQ(moverLog->Take(), (Calls{"continue Last", "continue Zone", "continue Wide"}));
+}
+
+// A scene whose nodes overlap when it is loaded reports its pairs at the next step.
+TEST_F(Contacts, PairsOverlappingWhenASceneLoadsBeginAtTheNextStep) {
+  world.engine().SetBuildList({{"Overlapping", "", [](SceneBuilder& b) {
+                                  SceneNode& z = b.AddNode("LoadedZone");
+                                  auto& box = z.AddComponent<BoxCollider>();
+                                  box.SetSize({2, 2, 2});
+                                  box.SetTrigger(true);
+                                  z.AddComponent<ContactLog>();
+                                  SceneNode& m = b.AddNode("LoadedMover");
+                                  m.SetPosition({0.5f, 0, 0});
+                                  m.AddComponent<SphereCollider>();
+                                  m.AddComponent<Rigidbody>().SetKinematic(true);
+                                }}});
+  world.engine().LoadScene(0);
+  auto* log = world.engine().FindNode("LoadedZone")->GetComponent<ContactLog>();
+  EXPECT_EQ(log->Take(), Calls{});
+  Step();
+  EXPECT_EQ(log->Take(), (Calls{"begin LoadedMover", "continue LoadedMover"}));
+}
+
+// Instantiates many overlapping colliders in its first begin.
+struct Spawner : Script {
+  int count = 0;
+  void OnContactBegin(Collider&) override {
+    for (; count < 300; ++count) {
+      SceneNode& n = Node().GetEngine().CreateNode("Spawned");
+      n.SetPosition({0.5f, 0, 0});
+      n.AddComponent<SphereCollider>().SetTrigger(true);
+    }
+  }
+};
+
+// Colliders made inside a dispatch take no part in it (however many the world then holds) and
+// begin at the next step.
+TEST_F(Contacts, CollidersMadeDuringADispatchBeginAtTheNextStep) {
+  zone->AddComponent<Spawner>();
+  mover->SetPosition({0.5f, 0, 0});
+  Step();
+  EXPECT_EQ(zoneLog->Take(), (Calls{"begin Mover", "continue Mover"}));
+  EXPECT_EQ(moverLog->Take(), (Calls{"begin Zone", "continue Zone"}));
+  Step();
+  EXPECT_EQ(zoneLog->Take(), Calls{"continue Mover"});
+  const Calls calls = moverLog->Take();
+  ASSERT_EQ(calls.size(), 1u + 2u * 300u);
+  EXPECT_EQ(calls[0], "continue Zone");
+  EXPECT_EQ(calls[1], "begin Spawned");
+  EXPECT_EQ(calls[2], "continue Spawned");
+}
+
 // Picks up whatever it touches, on begin and on continue alike.
 struct Picker : Script {
   int picked = 0;
@@ -324,6 +417,129 @@ TEST_F(Contacts, ACallIsSkippedWhenASideWasDisabledSinceTheSnapshot) {
   EXPECT_EQ(zoneLog->Take(), Calls{});
   EXPECT_EQ(moverLog->Take(), (Calls{"end Zone"}));
 }
+
+// A change made by the first script of one side in its first hook (the zone's or the mover's
+// begin) and what the logs after it hear in the rest of that dispatch: a call is skipped once
+// either side's collider was disabled, its node deactivated or marked for removal, or the
+// script itself disabled or removed.
+struct DispatchChangeCase {
+  const char* name;
+  bool actorOnMover;  // the acting script is the mover's first (else the zone's)
+  std::function<void(SceneNode& zone, SceneNode& mover)> change;
+  Calls zone, mover;
+};
+
+// Runs a change once, in its first contact hook.
+struct Actor : Script {
+  std::function<void()> act;
+  void OnContactBegin(Collider&) override {
+    if (act) std::exchange(act, nullptr)();
+  }
+};
+
+void PrintTo(const DispatchChangeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MidDispatch : public PhysicsTest, public testing::WithParamInterface<DispatchChangeCase> {};
+
+TEST_P(MidDispatch, LaterCallsOfTheDispatchSeeTheChange) {
+  const DispatchChangeCase& c = GetParam();
+  SceneNode& zone = Node("Zone", {0, 0, 0});  // older: hears each kind of call first
+  Box(zone, {2, 2, 2}, true);
+  SceneNode& mover = Node("Mover", {10, 0, 0});
+  Sphere(mover, 0.5f);
+  Body(mover, true);
+  auto& actor = (c.actorOnMover ? mover : zone).AddComponent<Actor>();
+  actor.act = [&] { c.change(zone, mover); };
+  // The logs may be removed by the change: they write to lists kept here.
+  Calls zoneCalls, moverCalls;
+  zone.AddComponent<ContactLog>().out = &zoneCalls;
+  mover.AddComponent<ContactLog>().out = &moverCalls;
+  Step();
+  mover.SetPosition({0.5f, 0, 0});
+  Step();
+  EXPECT_EQ(zoneCalls, c.zone) << "zone";
+  EXPECT_EQ(moverCalls, c.mover) << "mover";
+}
+
+void DisableCollider(SceneNode& n) {
+  n.GetComponent<Collider>()->SetEnabled(false);
+}
+void DisableLog(SceneNode& n) {
+  n.GetComponent<ContactLog>()->SetEnabled(false);
+}
+void RemoveLog(SceneNode& n) {
+  n.RemoveComponent<ContactLog>();
+}
+void Remove(SceneNode& n) {
+  n.GetEngine().Destroy(n);
+}
+
+const Calls kBoth{"begin Mover", "continue Mover"};
+const Calls kBothZone{"begin Zone", "continue Zone"};
+const Calls kBeginOnly{"begin Mover"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, MidDispatch,
+    testing::Values(
+        DispatchChangeCase{"ZoneChangesNothing", false, [](SceneNode&, SceneNode&) {}, kBoth,
+                           kBothZone},
+        DispatchChangeCase{"MoverChangesNothing", true, [](SceneNode&, SceneNode&) {}, kBoth,
+                           kBothZone},
+        DispatchChangeCase{"ZoneDisablesItsCollider", false,
+                           [](SceneNode& z, SceneNode&) { DisableCollider(z); }, kNone, kNone},
+        DispatchChangeCase{"ZoneDisablesTheMoversCollider", false,
+                           [](SceneNode&, SceneNode& m) { DisableCollider(m); }, kNone, kNone},
+        DispatchChangeCase{"MoverDisablesItsCollider", true,
+                           [](SceneNode&, SceneNode& m) { DisableCollider(m); }, kBeginOnly, kNone},
+        DispatchChangeCase{"MoverDisablesTheZonesCollider", true,
+                           [](SceneNode& z, SceneNode&) { DisableCollider(z); }, kBeginOnly, kNone},
+        DispatchChangeCase{"ZoneDeactivatesItsNode", false,
+                           [](SceneNode& z, SceneNode&) { z.SetActive(false); }, kNone, kNone},
+        DispatchChangeCase{"ZoneDeactivatesTheMover", false,
+                           [](SceneNode&, SceneNode& m) { m.SetActive(false); }, kNone, kNone},
+        DispatchChangeCase{"MoverDeactivatesItsNode", true,
+                           [](SceneNode&, SceneNode& m) { m.SetActive(false); }, kBeginOnly, kNone},
+        DispatchChangeCase{"MoverDeactivatesTheZone", true,
+                           [](SceneNode& z, SceneNode&) { z.SetActive(false); }, kBeginOnly, kNone},
+        DispatchChangeCase{"ZoneRemovesItsNode", false, [](SceneNode& z, SceneNode&) { Remove(z); },
+                           kNone, kNone},
+        DispatchChangeCase{"ZoneRemovesTheMover", false,
+                           [](SceneNode&, SceneNode& m) { Remove(m); }, kNone, kNone},
+        DispatchChangeCase{"MoverRemovesItsNode", true, [](SceneNode&, SceneNode& m) { Remove(m); },
+                           kBeginOnly, kNone},
+        DispatchChangeCase{"MoverRemovesTheZone", true, [](SceneNode& z, SceneNode&) { Remove(z); },
+                           kBeginOnly, kNone},
+        DispatchChangeCase{"ZoneDisablesItsLog", false,
+                           [](SceneNode& z, SceneNode&) { DisableLog(z); }, kNone, kBothZone},
+        DispatchChangeCase{"ZoneDisablesTheMoversLog", false,
+                           [](SceneNode&, SceneNode& m) { DisableLog(m); }, kBoth, kNone},
+        DispatchChangeCase{"MoverDisablesItsLog", true,
+                           [](SceneNode&, SceneNode& m) { DisableLog(m); }, kBoth, kNone},
+        DispatchChangeCase{"MoverDisablesTheZonesLog", true,
+                           [](SceneNode& z, SceneNode&) { DisableLog(z); }, kBeginOnly, kBothZone},
+        DispatchChangeCase{"ZoneRemovesItsLog", false,
+                           [](SceneNode& z, SceneNode&) { RemoveLog(z); }, kNone, kBothZone},
+        DispatchChangeCase{"ZoneRemovesTheMoversLog", false,
+                           [](SceneNode&, SceneNode& m) { RemoveLog(m); }, kBoth, kNone},
+        DispatchChangeCase{"MoverRemovesItsLog", true,
+                           [](SceneNode&, SceneNode& m) { RemoveLog(m); }, kBoth, kNone},
+        DispatchChangeCase{"ZoneMovesTheMoverAway", false,
+                           [](SceneNode&, SceneNode& m) {
+                             m.SetPosition({10, 0, 0});
+                           },
+                           kBoth, kBothZone},
+        DispatchChangeCase{"MoverMovesTheZoneAway", true,
+                           [](SceneNode& z, SceneNode&) {
+                             z.SetPosition({10, 0, 0});
+                           },
+                           kBoth, kBothZone},
+        DispatchChangeCase{"MoverRemovesTheZonesLog", true,
+                           [](SceneNode& z, SceneNode&) { RemoveLog(z); }, kBeginOnly, kBothZone}),
+    [](const testing::TestParamInfo<DispatchChangeCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // Attaches a log to each of the given nodes at its first begin.
 struct Attacher : Script {

@@ -11,14 +11,16 @@
 #include "platform/physics/rigidbody.h"
 #include "tests/support/test_world.h"
 
-// Records "begin Other", "continue Other", "end Other" for the contacts of its node.
+// Records "begin Other", "continue Other", "end Other" for the contacts of its node, into its
+// own list or, for a log that may be removed before it is read, into one the test keeps.
 struct ContactLog : Script {
   std::vector<std::string> calls;
-  void OnContactBegin(Collider& other) override { calls.push_back("begin " + other.Node().Name()); }
+  std::vector<std::string>* out = &calls;
+  void OnContactBegin(Collider& other) override { out->push_back("begin " + other.Node().Name()); }
   void OnContactContinue(Collider& other) override {
-    calls.push_back("continue " + other.Node().Name());
+    out->push_back("continue " + other.Node().Name());
   }
-  void OnContactEnd(Collider& other) override { calls.push_back("end " + other.Node().Name()); }
+  void OnContactEnd(Collider& other) override { out->push_back("end " + other.Node().Name()); }
   // The calls so far, cleared.
   std::vector<std::string> Take() {
     std::vector<std::string> out;

@@ -1,5 +1,6 @@
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "platform/physics/collider.h"
@@ -122,6 +123,124 @@ TEST_F(Queries, CollidersFollowEveryChangeOfTheirNodes) {
   holder.SetActive(true);
   EXPECT_EQ(foundAt(at), hit);
 }
+
+// Each shape's dimensions, scaled by its node and offset by its centre: a point just inside
+// and one just outside, as the queries and the contacts see them.
+struct ShapeCase {
+  const char* name;
+  std::function<void(SceneNode&)> add;  // adds the collider to a node at the origin
+  Vec3 scale;
+  Vec3 inside, outside;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Shapes : public PhysicsTest, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(Shapes, QueriesAndContactsFollowTheShapesDimensions) {
+  const ShapeCase& c = GetParam();
+  SceneNode& shape = Node("Shape", {0, 0, 0});
+  shape.SetLocalScale(c.scale);
+  c.add(shape);
+  const std::vector<std::string> hit{"Shape"}, none;
+  EXPECT_EQ(Names(Physics::OverlapSphere(c.inside, 0.0f)), hit);
+  EXPECT_EQ(Names(Physics::OverlapSphere(c.outside, 0.0f)), none);
+  SceneNode& probe = Node("Probe", c.inside);
+  Sphere(probe, 0.001f, /*trigger=*/true);
+  Body(probe, true);
+  auto& log = probe.AddComponent<ContactLog>();
+  Step();
+  EXPECT_EQ(log.Take(), (Calls{"begin Shape", "continue Shape"}));
+  probe.SetPosition(c.outside);
+  Step();
+  EXPECT_EQ(log.Take(), Calls{"end Shape"});
+}
+
+void AddBox(SceneNode& n, Vec3 size, Vec3 center = {}) {
+  auto& box = n.AddComponent<BoxCollider>();
+  box.SetSize(size);
+  box.SetCenter(center);
+}
+void AddSphere(SceneNode& n, float radius) {
+  n.AddComponent<SphereCollider>().SetRadius(radius);
+}
+void AddCapsule(SceneNode& n, float radius, float height) {
+  auto& capsule = n.AddComponent<CapsuleCollider>();
+  capsule.SetRadius(radius);
+  capsule.SetHeight(height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, Shapes,
+                         testing::Values(ShapeCase{"BoxAlongX",
+                                                   [](SceneNode& n) {
+                                                     AddBox(n, {2, 4, 6});
+                                                   },
+                                                   {1, 1, 1},
+                                                   {0.95f, 0, 0},
+                                                   {1.05f, 0, 0}},
+                                         ShapeCase{"BoxAlongY",
+                                                   [](SceneNode& n) {
+                                                     AddBox(n, {2, 4, 6});
+                                                   },
+                                                   {1, 1, 1},
+                                                   {0, 1.95f, 0},
+                                                   {0, 2.05f, 0}},
+                                         ShapeCase{"BoxAlongZ",
+                                                   [](SceneNode& n) {
+                                                     AddBox(n, {2, 4, 6});
+                                                   },
+                                                   {1, 1, 1},
+                                                   {0, 0, 2.95f},
+                                                   {0, 0, 3.05f}},
+                                         ShapeCase{"BoxScaled",
+                                                   [](SceneNode& n) {
+                                                     AddBox(n, {1, 1, 1});
+                                                   },
+                                                   {4, 1, 1},
+                                                   {1.95f, 0, 0},
+                                                   {2.05f, 0, 0}},
+                                         ShapeCase{"BoxOffCentre",
+                                                   [](SceneNode& n) {
+                                                     AddBox(n, {1, 1, 1}, {3, 0, 0});
+                                                   },
+                                                   {1, 1, 1},
+                                                   {3.45f, 0, 0},
+                                                   {0, 0, 0}},
+                                         ShapeCase{"SphereRadius",
+                                                   [](SceneNode& n) { AddSphere(n, 1.5f); },
+                                                   {1, 1, 1},
+                                                   {0, 0, 1.45f},
+                                                   {1.1f, 1.1f, 0}},
+                                         ShapeCase{"SphereTakesTheLargestScale",
+                                                   [](SceneNode& n) { AddSphere(n, 0.5f); },
+                                                   {1, 3, 1},
+                                                   {1.45f, 0, 0},
+                                                   {1.55f, 0, 0}},
+                                         ShapeCase{"CapsuleRadius",
+                                                   [](SceneNode& n) { AddCapsule(n, 0.5f, 3); },
+                                                   {1, 1, 1},
+                                                   {0, 0, 0.45f},
+                                                   {0.55f, 0, 0}},
+                                         ShapeCase{"CapsuleHeight",
+                                                   [](SceneNode& n) { AddCapsule(n, 0.5f, 3); },
+                                                   {1, 1, 1},
+                                                   {0, 1.45f, 0},
+                                                   {0, 1.55f, 0}},
+                                         ShapeCase{"CapsuleRoundedEnd",
+                                                   [](SceneNode& n) { AddCapsule(n, 0.5f, 3); },
+                                                   {1, 1, 1},
+                                                   {0.3f, 1.3f, 0},
+                                                   {0.45f, 1.45f, 0}},
+                                         ShapeCase{"CapsuleScaled",
+                                                   [](SceneNode& n) { AddCapsule(n, 0.5f, 2); },
+                                                   {2, 2, 2},
+                                                   {0, 1.95f, 0},
+                                                   {0, 2.05f, 0}}),
+                         [](const testing::TestParamInfo<ShapeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Queries, RaycastReturnsTheNearestHitWithinLengthAndMask) {
   SceneNode& nearBox = Node("Near", {3, 0, 0});

@@ -1,0 +1,64 @@
+// Dispatch of the latest contact phase to the scripts. The pair list and the ends are its
+// snapshot (hooks never reorder or resize them); the colliders and scripts are reached through
+// their handles at each call and checked before it, as any hook may remove, instantiate,
+// disable or move anything.
+
+#include "platform/physics/physics_world_internal.h"
+
+void PhysicsWorld::Impl::Dispatch() {
+  snapshotHierarchy = engine.HierarchyVersion();
+  snapshotFlagWrites = flagWrites;
+  const ContactLists& c = contacts;
+  const std::size_t count = c.pairs.size();
+  std::size_t e = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    while (e < c.ends.size() && c.ends[e].before <= i) SendEnd(c.ends[e++]);
+    const PairRecord& p = c.pairs[i];
+    if (i < c.begunFrom) {
+      SendPair(EventKind::Continue, p);
+    } else {
+      SendPair(EventKind::Begin, p);
+      SendPair(EventKind::Continue, p);
+    }
+  }
+  while (e < c.ends.size()) SendEnd(c.ends[e++]);
+}
+
+void PhysicsWorld::Impl::SendPair(EventKind kind, const PairRecord& p) {
+  Send(kind, p.a, p.scriptsA, p.b, true);
+  Send(kind, p.b, p.scriptsB, p.a, true);
+}
+
+void PhysicsWorld::Impl::SendEnd(const EndEvent& e) {
+  if (e.stayA) Send(EventKind::End, e.a, e.scriptsA, e.b, e.stayB);
+  if (e.stayB) Send(EventKind::End, e.b, e.scriptsB, e.a, e.stayA);
+}
+
+void PhysicsWorld::Impl::Send(EventKind kind, const Ref<Collider>& self, ScriptRun scripts,
+                              const Ref<Collider>& other, bool needOtherLive) {
+  // Every side that must be live was live at the snapshot. While nothing changed liveness
+  // since, each still is: what a call uses (the script, the other collider) is reached through
+  // its checked handle, and `self`, which it does not use, is looked up only once something
+  // changed (it may then be gone, disabled, inactive or marked for removal).
+  const auto live = [](const Collider* c) { return c && IsLive(*c); };
+  // The scripts listed at this contact phase: those attached during the dispatch hear the
+  // node's contacts from the next step on.
+  for (std::uint32_t k = scripts.first; k < scripts.first + scripts.count; ++k) {
+    if (!AsAtSnapshot() && !live(self.Get())) return;
+    Script* script = contacts.scripts[k].Get();
+    if (!script || !script->Enabled() || (!AsAtSnapshot() && script->MarkedForRemoval())) continue;
+    Collider* o = other.Get();
+    if (!o || (needOtherLive && !AsAtSnapshot() && !IsLive(*o))) return;
+    switch (kind) {
+      case EventKind::Begin:
+        script->OnContactBegin(*o);
+        break;
+      case EventKind::Continue:
+        script->OnContactContinue(*o);
+        break;
+      case EventKind::End:
+        script->OnContactEnd(*o);
+        break;
+    }
+  }
+}
