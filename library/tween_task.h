@@ -33,16 +33,21 @@ class TweenTask final : public SteppedTask {
   explicit TweenTask(const Op& op) : op_(op) {}
 
   TaskWait Step() override {
-    if (t_ < 1.0f) {  // the steady state first; false before the start (t_ is NaN)
+    if (t_ < 1.0f) [[likely]] {  // the steady state first; false before the start (t_ is NaN)
       t_ = std::min(t_ + PerFrame(), 1.0f);
       return op_.WriteStep(t_) ? TaskWait::Next() : TaskWait::Finish();
     }
+    return StepAtAnEdge();
+  }
+
+ private:
+  // A step outside the steady state: the first one, or the one after the last write of a value.
+  TaskWait StepAtAnEdge() {
     if (std::isnan(t_)) return Begin();
     if (op_.WriteEnd() && op_.OnComplete) op_.OnComplete();
     return TaskWait::Finish();
   }
 
- private:
   // The first step, inside the start call: the delay, or at once the first write.
   TaskWait Begin() {
     if constexpr (Op::kTestsTargetAtStart)

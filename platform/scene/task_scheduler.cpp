@@ -200,16 +200,35 @@ void TaskScheduler::ResumeRun(const std::vector<Ready>& waits, double now) {
   std::vector<Ready>& next = open_.waits;
   if (next.capacity() < next.size() + waits.size())
     next.reserve(std::max(next.size() + waits.size(), 2 * next.capacity()));
-  for (const Ready r : waits) {
-    // The entry of a task that has ended stays queued; its slot is free or reused under another
-    // serial. A queued task is never inside its step, so it cannot be marked stopped.
-    Slot& s = At(r.index);
-    if (s.serial != r.serial) continue;
-    const TaskWait wait = StepOnce(s);
-    if (wait.IsNextFrame() && !s.stopped)
-      open_.waits.push_back(r);  // the common case, inline
-    else
-      AfterStep(s, r.index, wait, now);
+  // One try block for the whole run keeps the loop tight: a stepped task whose step throws ends
+  // as StepStepped ends it, and the loop goes on with the next wait.
+  // The run is not edited during its pass: its bounds are read once.
+  const Ready* const begin = waits.data();
+  const Ready* const end = begin + waits.size();
+  for (const Ready* r = begin; r < end; ++r) {
+    try {
+      for (; r < end; ++r) {
+        // The entry of a task that has ended stays queued; its slot is free or reused under
+        // another serial. A queued task is never inside its step, so it cannot be marked stopped.
+        Slot& s = At(r->index);
+        if (s.serial != r->serial) continue;
+        s.running = true;
+        const TaskWait wait =
+            s.stepped ? static_cast<SteppedTask*>(s.task)->Step() : ResumeFrame(s.task);
+        s.running = false;
+        if (wait.IsNextFrame() && !s.stopped) [[likely]]
+          open_.waits.push_back(*r);
+        else
+          AfterStep(s, r->index, wait, now);
+      }
+    } catch (...) {
+      // Only a step throws with its slot marked running (a routine's exception ends inside it).
+      Slot& s = At(r->index);
+      if (s.serial != r->serial || !s.running) throw;
+      Log::Error("A frame task ended with " + detail::DescribeCurrentException());
+      s.running = false;
+      Free(r->index);
+    }
   }
 }
 
