@@ -68,10 +68,10 @@ class TweenTask final : public SteppedTask {
     return perFrame_;
   }
 
-  Op op_;
   float t_ = std::numeric_limits<float>::quiet_NaN();  // progress 0..1; NaN until the start
   float lastDt_ = std::numeric_limits<float>::quiet_NaN();
   float perFrame_ = 0.0f;
+  Op op_;
 };
 
 // Base of an operation run by TweenTask<Op> (Op derives from it): Execute() gives the task

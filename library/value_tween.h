@@ -53,6 +53,9 @@ void Assign(Object& object, const Value& v) {
 // (Ref<T> or std::weak_ptr<T>). Member: what a write sets on it.
 template <class Op, class Target, class Value, auto Member>
 class ValueTween : public TweenOperation<Op> {
+ protected:
+  Target target;
+
  public:
   Value startValue;  // the value at progress 0; the explicit-start facade members overwrite it
 
@@ -60,12 +63,12 @@ class ValueTween : public TweenOperation<Op> {
   // endValue = _endValue.
   ValueTween(Value _startValue, Callback _onComplete, Target _target, Value _endValue,
              float _duration, float _delay)
-      : startValue(_startValue),
-        OnComplete(std::move(_onComplete)),
-        target(std::move(_target)),
+      : target(std::move(_target)),
+        startValue(_startValue),
         endValue(_endValue),
         duration(_duration),
-        delay(_delay) {}
+        delay(_delay),
+        OnComplete(std::move(_onComplete)) {}
   // endValue = _endValue combined with the start when isAdd (see AddEnd).
   ValueTween(Value _startValue, Callback _onComplete, Target _target, Value _endValue, bool isAdd,
              float _duration, float _delay)
@@ -74,11 +77,10 @@ class ValueTween : public TweenOperation<Op> {
 
   Value Interpolate(float t) const { return Lerp(startValue, endValue, t); }
 
-  StoredCallback OnComplete;
-  Target target;
   Value endValue;
   float duration;
   float delay;
+  StoredCallback OnComplete;
 
  private:
   friend class TweenTask<Op>;
