@@ -37,8 +37,8 @@ void FrameTask::promise_type::unhandled_exception() {
 }
 
 TaskScheduler::~TaskScheduler() {
-  for (std::uint32_t i = 0; i < slotCount_; ++i)
-    if (At(i).serial != 0 && !At(i).running) Free(i);
+  for (std::uint32_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].serial != 0 && !slots_[i].running) Free(i);
 }
 
 std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, bool stepped) {
@@ -47,15 +47,16 @@ std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, bool stepped) {
     index = free_.back();
     free_.pop_back();
   } else {
-    index = slotCount_++;
-    if ((index >> kPageBits) >= pages_.size()) pages_.push_back(std::make_unique<Page>());
+    index = static_cast<std::uint32_t>(slots_.size());
+    slots_.emplace_back();
+    owners_.emplace_back();
   }
-  Slot& s = At(index);
+  Slot& s = slots_[index];
   s = Slot{};
   s.task = task;
   s.serial = NextSerial();
   s.stepped = stepped;
-  OwnerOf(index) = {&owner, static_cast<std::uint32_t>(owner.tasks_.size())};
+  owners_[index] = {&owner, static_cast<std::uint32_t>(owner.tasks_.size())};
   owner.tasks_.push_back(index);
   ++live_;
   return index;
@@ -72,10 +73,9 @@ TaskHandle TaskScheduler::Start(Script& owner, std::unique_ptr<SteppedTask> task
 }
 
 TaskHandle TaskScheduler::Launch(std::uint32_t index) {
-  Slot& s = At(index);
-  const TaskHandle handle{index, s.serial};
+  const TaskHandle handle{index, slots_[index].serial};
   frame_ = Time::FrameCount();
-  Resume(s, index, Time::GameTime());
+  Resume(index, Time::GameTime());
   return handle;
 }
 
@@ -86,13 +86,14 @@ TaskWait TaskScheduler::ResumeFrame(void* frame) {
   return h.done() ? TaskWait::Finish() : h.promise().wait;
 }
 
-// One step of the task in `s`: a virtual step or a coroutine resumption. A step may start
-// tasks and so add pages, but pages never move, so `s` stays valid; it may also stop this very
-// task, which then ends when the step returns.
-inline TaskWait TaskScheduler::StepOnce(Slot& s) {
+// One step of the task in slot `index`: a virtual step or a coroutine resumption. A step may
+// start tasks and so move the table, and it may stop this very task, which then ends when the
+// step returns.
+inline TaskWait TaskScheduler::StepOnce(std::uint32_t index) {
+  Slot& s = slots_[index];
   s.running = true;
   const TaskWait wait = s.stepped ? StepStepped(s.task) : ResumeFrame(s.task);
-  s.running = false;
+  slots_[index].running = false;
   return wait;
 }
 
@@ -106,12 +107,13 @@ TaskWait TaskScheduler::StepStepped(void* task) {
   }
 }
 
-void TaskScheduler::Resume(Slot& s, std::uint32_t index, double now) {
-  AfterStep(s, index, StepOnce(s), now);
+void TaskScheduler::Resume(std::uint32_t index, double now) {
+  AfterStep(index, StepOnce(index), now);
 }
 
 // Ends the task, or queues its next wait.
-void TaskScheduler::AfterStep(Slot& s, std::uint32_t index, TaskWait wait, double now) {
+void TaskScheduler::AfterStep(std::uint32_t index, TaskWait wait, double now) {
+  const Slot& s = slots_[index];
   if (s.stopped || wait.IsDone()) {
     Free(index);
   } else if (wait.seconds() > kDueEpsilon) {
@@ -141,13 +143,13 @@ inline void TaskScheduler::PushReady(Ready r, double now) {
 }
 
 void TaskScheduler::Free(std::uint32_t index) {
-  Slot& s = At(index);
-  OwnerLink& link = OwnerOf(index);
+  Slot& s = slots_[index];
+  OwnerLink& link = owners_[index];
   if (link.owner) {
     auto& list = link.owner->tasks_;
     const std::uint32_t moved = list.back();
     list[link.pos] = moved;
-    OwnerOf(moved).pos = link.pos;
+    owners_[moved].pos = link.pos;
     list.pop_back();
   }
   void* task = s.task;
@@ -165,8 +167,8 @@ void TaskScheduler::Free(std::uint32_t index) {
 }
 
 void TaskScheduler::Stop(TaskHandle handle) {
-  if (handle.serial == 0 || handle.index >= slotCount_) return;
-  Slot& s = At(handle.index);
+  if (handle.serial == 0 || handle.index >= slots_.size()) return;
+  Slot& s = slots_[handle.index];
   if (s.serial != handle.serial || s.stopped) return;
   if (s.running) {
     s.stopped = true;  // freed when its step returns
@@ -178,7 +180,7 @@ void TaskScheduler::Stop(TaskHandle handle) {
 void TaskScheduler::StopAll(Script& owner) {
   // Copy: stopping edits the owner's list.
   const std::vector<std::uint32_t> tasks = owner.tasks_;
-  for (std::uint32_t index : tasks) Stop(TaskHandle{index, At(index).serial});
+  for (std::uint32_t index : tasks) Stop(TaskHandle{index, slots_[index].serial});
 }
 
 bool TaskScheduler::IsRunning(TaskHandle handle) const {
@@ -186,8 +188,8 @@ bool TaskScheduler::IsRunning(TaskHandle handle) const {
 }
 
 bool TaskScheduler::Queued(std::uint32_t index, std::uint32_t serial) const {
-  if (serial == 0 || index >= slotCount_) return false;
-  const Slot& s = At(index);
+  if (serial == 0 || index >= slots_.size()) return false;
+  const Slot& s = slots_[index];
   return s.serial == serial && !s.stopped;
 }
 
@@ -210,23 +212,24 @@ void TaskScheduler::ResumeRun(const std::vector<Ready>& waits, double now) {
       for (; r < end; ++r) {
         // The entry of a task that has ended stays queued; its slot is free or reused under
         // another serial. A queued task is never inside its step, so it cannot be marked stopped.
-        Slot& s = At(r->index);
-        if (s.serial != r->serial) continue;
-        s.running = true;
+        Slot* s = &slots_[r->index];
+        if (s->serial != r->serial) continue;
+        s->running = true;
         const TaskWait wait =
-            s.stepped ? static_cast<SteppedTask*>(s.task)->Step() : ResumeFrame(s.task);
-        s.running = false;
-        if (wait.IsNextFrame() && !s.stopped) [[likely]]
+            s->stepped ? static_cast<SteppedTask*>(s->task)->Step() : ResumeFrame(s->task);
+        s = &slots_[r->index];
+        s->running = false;
+        if (wait.IsNextFrame() && !s->stopped) [[likely]]
           open_.waits.push_back(*r);
         else
-          AfterStep(s, r->index, wait, now);
+          AfterStep(r->index, wait, now);
       }
     } catch (...) {
       // Only a step throws with its slot marked running (a routine's exception ends inside it).
-      Slot& s = At(r->index);
+      Slot& s = slots_[r->index];
       if (s.serial != r->serial || !s.running) throw;
-      Log::Error("A frame task ended with " + detail::DescribeCurrentException());
       s.running = false;
+      Log::Error("A frame task ended with " + detail::DescribeCurrentException());
       Free(r->index);
     }
   }
@@ -261,7 +264,7 @@ void TaskScheduler::ResumeDue(double now) {
       if (waits.capacity() > spare_.capacity()) spare_ = std::move(waits);
     } else {
       const Timed& t = dueTimed_[j++];
-      if (Queued(t.index, t.serial)) Resume(At(t.index), t.index, now);
+      if (Queued(t.index, t.serial)) Resume(t.index, now);
     }
   }
   closed_.erase(closed_.begin(), closed_.begin() + static_cast<std::ptrdiff_t>(runs));

@@ -2,10 +2,10 @@
 // Runs the frame tasks of one engine: start, resume in due order, stop by handle or by owner.
 //
 // Cost per resumed step: one 8-byte queue entry read and one appended, one look-up of the task's
-// 16-byte slot to check its serial, and the step itself; no allocation once the queues have
-// grown to the number of running tasks. A task holds one slot and its owner link (32 bytes, in
-// pages of 1024, so the table never doubles in size at once), 4 bytes in its owner's list and
-// 8 bytes in each of the two next-frame queues that take turns.
+// 16-byte slot to check its serial (one load from the queue entry: the slots are one table), and
+// the step itself; no allocation once the table and the queues have grown to the number of
+// running tasks. A task holds one slot and its owner link (32 bytes), 4 bytes in its owner's list
+// and 8 bytes in each of the two next-frame queues that take turns.
 
 #include <cstdint>
 #include <memory>
@@ -53,12 +53,6 @@ class TaskScheduler {
     Script* owner = nullptr;
     std::uint32_t pos = 0;
   };
-  static constexpr std::uint32_t kPageBits = 10;
-  static constexpr std::uint32_t kPageSize = 1u << kPageBits;
-  struct Page {
-    Slot slots[kPageSize];
-    OwnerLink owners[kPageSize];
-  };
   // A next-frame wait.
   struct Ready {
     std::uint32_t index;
@@ -79,31 +73,24 @@ class TaskScheduler {
     std::uint32_t serial;
   };
 
-  Slot& At(std::uint32_t index) {
-    return pages_[index >> kPageBits]->slots[index & (kPageSize - 1)];
-  }
-  const Slot& At(std::uint32_t index) const {
-    return pages_[index >> kPageBits]->slots[index & (kPageSize - 1)];
-  }
-  OwnerLink& OwnerOf(std::uint32_t index) {
-    return pages_[index >> kPageBits]->owners[index & (kPageSize - 1)];
-  }
   bool Queued(std::uint32_t index, std::uint32_t serial) const;
   std::uint32_t Allocate(Script& owner, void* task, bool stepped);
   TaskHandle Launch(std::uint32_t index);
   static TaskWait ResumeFrame(void* frame);
   static TaskWait StepStepped(void* task);
-  TaskWait StepOnce(Slot& s);
-  void Resume(Slot& s, std::uint32_t index, double now);
-  void AfterStep(Slot& s, std::uint32_t index, TaskWait wait, double now);
+  TaskWait StepOnce(std::uint32_t index);
+  void Resume(std::uint32_t index, double now);
+  void AfterStep(std::uint32_t index, TaskWait wait, double now);
   void ResumeRun(const std::vector<Ready>& waits, double now);
   void CollectDueTimed(double now);
   void Free(std::uint32_t index);
   void OpenRun(double now);
   void PushReady(Ready r, double now);
 
-  std::vector<std::unique_ptr<Page>> pages_;
-  std::uint32_t slotCount_ = 0;
+  // One table, read by index: a step may start tasks and so move it, so no reference to a slot
+  // is kept across a step.
+  std::vector<Slot> slots_;
+  std::vector<OwnerLink> owners_;  // beside slots_, index for index
   std::vector<std::uint32_t> free_;
   // Next-frame waits: those of the latest moment, and those of earlier moments, oldest first.
   Run open_;

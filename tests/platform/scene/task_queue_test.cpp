@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,40 @@ TEST_F(TaskQueue, ATaskStoppedInItsOwnStepEndsWhenTheStepReturns) {
   EXPECT_EQ(steps, 2);
   EXPECT_EQ(owner.TaskCount(), 0u);
   EXPECT_FALSE(world.engine().Tasks().IsRunning(self));
+}
+
+// Starts `count` tickers from its second step (one in a pass), then ends at its fourth.
+struct StartsMany : SteppedTask {
+  StartsMany(StartsInFrame& o, Trace& t, int n) : owner(o), out(t), count(n) {}
+  StartsInFrame& owner;
+  Trace& out;
+  int count;
+  int steps = 0;
+  TaskWait Step() override {
+    out.push_back("many" + std::to_string(++steps));
+    if (steps == 2)
+      for (int i = 0; i < count; ++i) owner.StartTask(Ticker(out, "t"));
+    return steps == 4 ? TaskWait::Finish() : TaskWait::Next();
+  }
+};
+
+TEST_F(TaskQueue, AStepThatStartsManyTasksGrowsTheTableAndItsOwnTaskGoesOn) {
+  constexpr int kStarted = 5000;  // far more slots than the table held before the step
+  const TaskHandle many = owner.StartTask(std::make_unique<StartsMany>(owner, out, kStarted));
+  owner.StartTask(Ticker(out, "after"));  // queued behind it in the same run
+  Trace frame = Frame();  // "many2" starts the tickers, whose first steps run inside the pass
+  ASSERT_EQ(frame.size(), kStarted + 2u);
+  EXPECT_EQ(frame.front(), "many2");
+  EXPECT_EQ(frame.back(), "after");
+  EXPECT_TRUE(world.engine().Tasks().IsRunning(many));
+  frame = Frame();  // the tickers began to wait inside that step, before it returned
+  ASSERT_EQ(frame.size(), kStarted + 2u);
+  EXPECT_EQ(frame.front(), "t");
+  EXPECT_EQ(frame[kStarted], "many3");
+  EXPECT_EQ(frame.back(), "after");
+  Frame();
+  EXPECT_FALSE(world.engine().Tasks().IsRunning(many));
+  EXPECT_EQ(owner.TaskCount(), kStarted + 1u);
 }
 
 }  // namespace
