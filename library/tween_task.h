@@ -16,7 +16,7 @@
 
 #include "library/quento_operation.h"
 #include "platform/core/time.h"
-#include "platform/scene/frame_task.h"
+#include "platform/scene/task_scheduler.h"
 
 namespace QuentoUtilities::detail {
 
@@ -28,7 +28,7 @@ inline float Advance(float t, float duration) {
 }
 
 template <class Op>
-class TweenTask final : public SteppedTask {
+class TweenTask final : public SteppedTaskOf<TweenTask<Op>> {
  public:
   explicit TweenTask(const Op& op) : op_(op) {}
 

@@ -41,7 +41,7 @@ TaskScheduler::~TaskScheduler() {
     if (slots_[i].serial != 0 && !slots_[i].running) Free(i);
 }
 
-std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, bool stepped) {
+std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, std::uint8_t kind) {
   std::uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -55,7 +55,7 @@ std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, bool stepped) {
   s = Slot{};
   s.task = task;
   s.serial = NextSerial();
-  s.stepped = stepped;
+  s.kind = kind;
   owners_[index] = {&owner, static_cast<std::uint32_t>(owner.tasks_.size())};
   owner.tasks_.push_back(index);
   ++live_;
@@ -64,12 +64,24 @@ std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, bool stepped) {
 
 TaskHandle TaskScheduler::Start(Script& owner, FrameTask task) {
   if (!task.Valid()) return {};
-  return Launch(Allocate(owner, task.Release().address(), false));
+  return Launch(Allocate(owner, task.Release().address(), kFrameKind));
 }
 
 TaskHandle TaskScheduler::Start(Script& owner, std::unique_ptr<SteppedTask> task) {
   if (!task) return {};
-  return Launch(Allocate(owner, task.release(), true));
+  const std::uint8_t kind = KindOf(task->Loop());
+  return Launch(Allocate(owner, task.release(), kind));
+}
+
+// The kind of the tasks of a class with this pass loop: its place in loops_, added on first use
+// (up to 256 kinds; the others are stepped through the vtable).
+std::uint8_t TaskScheduler::KindOf(SteppedTask::PassLoop loop) {
+  if (!loop) return kVirtualKind;
+  for (std::size_t k = kVirtualKind + 1; k < loops_.size(); ++k)
+    if (loops_[k] == loop) return static_cast<std::uint8_t>(k);
+  if (loops_.size() > 0xff) return kVirtualKind;
+  loops_.push_back(loop);
+  return static_cast<std::uint8_t>(loops_.size() - 1);
 }
 
 TaskHandle TaskScheduler::Launch(std::uint32_t index) {
@@ -92,7 +104,7 @@ TaskWait TaskScheduler::ResumeFrame(void* frame) {
 inline TaskWait TaskScheduler::StepOnce(std::uint32_t index) {
   Slot& s = slots_[index];
   s.running = true;
-  const TaskWait wait = s.stepped ? StepStepped(s.task) : ResumeFrame(s.task);
+  const TaskWait wait = s.kind == kFrameKind ? ResumeFrame(s.task) : StepStepped(s.task);
   slots_[index].running = false;
   return wait;
 }
@@ -153,7 +165,7 @@ void TaskScheduler::Free(std::uint32_t index) {
     list.pop_back();
   }
   void* task = s.task;
-  const bool stepped = s.stepped;
+  const bool stepped = s.kind != kFrameKind;
   s = Slot{};
   link = OwnerLink{};
   free_.push_back(index);
@@ -202,37 +214,46 @@ void TaskScheduler::ResumeRun(const std::vector<Ready>& waits, double now) {
   std::vector<Ready>& next = open_.waits;
   if (next.capacity() < next.size() + waits.size())
     next.reserve(std::max(next.size() + waits.size(), 2 * next.capacity()));
-  // One try block for the whole run keeps the loop tight: a stepped task whose step throws ends
-  // as StepStepped ends it, and the loop goes on with the next wait.
-  // The run is not edited during its pass: its bounds are read once.
-  const Ready* const begin = waits.data();
-  const Ready* const end = begin + waits.size();
-  for (const Ready* r = begin; r < end; ++r) {
+  // Each stretch of waits of one kind of task is resumed in that kind's loop; one try block for
+  // the whole run: a stepped task whose step throws ends as StepStepped ends it, and the pass
+  // goes on with the next wait. The run is not edited during its pass.
+  next_ = waits.data();
+  end_ = next_ + waits.size();
+  now_ = now;
+  while (next_ < end_) {
     try {
-      for (; r < end; ++r) {
-        // The entry of a task that has ended stays queued; its slot is free or reused under
-        // another serial. A queued task is never inside its step, so it cannot be marked stopped.
-        Slot* s = &slots_[r->index];
-        if (s->serial != r->serial) continue;
-        s->running = true;
-        const TaskWait wait =
-            s->stepped ? static_cast<SteppedTask*>(s->task)->Step() : ResumeFrame(s->task);
-        s = &slots_[r->index];
-        s->running = false;
-        if (wait.IsNextFrame() && !s->stopped) [[likely]]
-          open_.waits.push_back(*r);
-        else
-          AfterStep(r->index, wait, now);
+      while (next_ < end_) {
+        const Slot& s = slots_[next_->index];
+        if (s.serial != next_->serial) {
+          ++next_;  // a task that has ended
+          continue;
+        }
+        const std::uint8_t kind = s.kind;
+        loops_[kind](*this, kind);
       }
     } catch (...) {
-      // Only a step throws with its slot marked running (a routine's exception ends inside it).
-      Slot& s = slots_[r->index];
-      if (s.serial != r->serial || !s.running) throw;
-      s.running = false;
-      Log::Error("A frame task ended with " + detail::DescribeCurrentException());
-      Free(r->index);
+      FailStep(*next_);
+      ++next_;
     }
   }
+}
+
+void TaskScheduler::ResumeFrames(TaskScheduler& scheduler, std::uint8_t kind) {
+  scheduler.ResumeKind(kind, &ResumeFrame);
+}
+
+void TaskScheduler::ResumeVirtual(TaskScheduler& scheduler, std::uint8_t kind) {
+  scheduler.ResumeKind(kind, [](void* task) { return static_cast<SteppedTask*>(task)->Step(); });
+}
+
+// Inside the pass's catch block: ends the task of `r` if its step threw (a routine's exception
+// ends inside the routine), else lets the exception go on.
+void TaskScheduler::FailStep(const Ready& r) {
+  Slot& s = slots_[r.index];
+  if (s.serial != r.serial || !s.running) throw;
+  s.running = false;
+  Log::Error("A frame task ended with " + detail::DescribeCurrentException());
+  Free(r.index);
 }
 
 // Moves the timed waits that are over at `now` into dueTimed_, in due order.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -89,8 +90,9 @@ TEST_F(TaskQueue, ATaskStoppedInItsOwnStepEndsWhenTheStepReturns) {
   EXPECT_FALSE(world.engine().Tasks().IsRunning(self));
 }
 
-// Starts `count` tickers from its second step (one in a pass), then ends at its fourth.
-struct StartsMany : SteppedTask {
+// Starts `count` tickers from its second step (one in a pass), then ends at its fourth. Stepped
+// in its class's own pass loop.
+struct StartsMany final : SteppedTaskOf<StartsMany> {
   StartsMany(StartsInFrame& o, Trace& t, int n) : owner(o), out(t), count(n) {}
   StartsInFrame& owner;
   Trace& out;
@@ -103,6 +105,59 @@ struct StartsMany : SteppedTask {
     return steps == 4 ? TaskWait::Finish() : TaskWait::Next();
   }
 };
+
+// Writes its name at each step, forever: through the vtable, or in the pass loop of class C.
+struct VirtualTicker : SteppedTask {
+  VirtualTicker(Trace& t, std::string n) : out(t), name(std::move(n)) {}
+  Trace& out;
+  std::string name;
+  TaskWait Step() override {
+    out.push_back(name);
+    return TaskWait::Next();
+  }
+};
+// Throws at its step `throwAt` (never when negative).
+template <int C>
+struct TickerOf final : SteppedTaskOf<TickerOf<C>> {
+  TickerOf(Trace& t, std::string n, int at = -1) : out(t), name(std::move(n)), throwAt(at) {}
+  Trace& out;
+  std::string name;
+  int throwAt;
+  int steps = 0;
+  TaskWait Step() override {
+    if (steps++ == throwAt) throw std::runtime_error("boom");
+    out.push_back(name);
+    return TaskWait::Next();
+  }
+};
+
+TEST_F(TaskQueue, WaitsOfTasksOfEveryKindResumeInTheOrderTheyBegan) {
+  owner.StartTask(Ticker(out, "routine1"));
+  owner.StartTask(std::make_unique<TickerOf<1>>(out, "one1"));
+  owner.StartTask(std::make_unique<VirtualTicker>(out, "virtual"));
+  owner.StartTask(std::make_unique<TickerOf<1>>(out, "one2"));
+  const TaskHandle stopped = owner.StartTask(std::make_unique<TickerOf<1>>(out, "one3"));
+  owner.StartTask(std::make_unique<TickerOf<1>>(out, "one4"));
+  owner.StartTask(std::make_unique<TickerOf<2>>(out, "two"));
+  owner.StartTask(Ticker(out, "routine2"));
+  owner.StartTask(std::make_unique<TickerOf<1>>(out, "one5"));
+  owner.StopTask(stopped);  // its entry stays queued between two of its class
+  const Trace expected{"routine1", "one1", "virtual", "one2", "one4", "two", "routine2", "one5"};
+  EXPECT_EQ(Frame(), expected);
+  EXPECT_EQ(Frame(), expected);
+}
+
+TEST_F(TaskQueue, AStepThatThrowsInItsClassLoopEndsItsTaskAloneAndTheLoopGoesOn) {
+  owner.StartTask(std::make_unique<TickerOf<1>>(out, "a"));
+  const TaskHandle failing = owner.StartTask(std::make_unique<TickerOf<1>>(out, "b", 2));
+  owner.StartTask(std::make_unique<TickerOf<1>>(out, "c"));
+  EXPECT_EQ(Frame(), (Trace{"a", "b", "c"}));
+  EXPECT_EQ(Frame(), (Trace{"a", "c"}));
+  EXPECT_EQ(Frame(), (Trace{"a", "c"}));
+  EXPECT_FALSE(world.engine().Tasks().IsRunning(failing));
+  EXPECT_EQ(owner.TaskCount(), 2u);
+  EXPECT_EQ(world.log.Count(LogLevel::Error, "A frame task ended with an exception: boom"), 1);
+}
 
 TEST_F(TaskQueue, AStepThatStartsManyTasksGrowsTheTableAndItsOwnTaskGoesOn) {
   constexpr int kStarted = 5000;  // far more slots than the table held before the step
