@@ -34,7 +34,7 @@ class TweenTask final : public SteppedTaskOf<TweenTask<Op>> {
 
   TaskWait Step() override {
     if (t_ < 1.0f) [[likely]] {  // the steady state first; false before the start (t_ is NaN)
-      t_ = std::min(t_ + PerFrame(), 1.0f);
+      t_ = Advance(t_, op_.duration);
       return op_.WriteStep(t_) ? TaskWait::Next() : TaskWait::Finish();
     }
     return StepAtAnEdge();
@@ -57,20 +57,7 @@ class TweenTask final : public SteppedTaskOf<TweenTask<Op>> {
     return Step();
   }
 
-  // Progress of one frame: frame time / duration, kept while the frame time stays the same (the
-  // same value without a division per step). A duration of 0 or less jumps to the end.
-  float PerFrame() {
-    const float dt = Time::FrameTime();
-    if (!(dt == lastDt_)) {
-      lastDt_ = dt;
-      perFrame_ = op_.duration > 0.0f ? dt / op_.duration : std::numeric_limits<float>::infinity();
-    }
-    return perFrame_;
-  }
-
   float t_ = std::numeric_limits<float>::quiet_NaN();  // progress 0..1; NaN until the start
-  float lastDt_ = std::numeric_limits<float>::quiet_NaN();
-  float perFrame_ = 0.0f;
   Op op_;
 };
 

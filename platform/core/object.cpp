@@ -4,8 +4,12 @@
 
 namespace detail {
 
-const ObjectSlot* objectSlots = nullptr;
-std::uint32_t objectSlotCount = 0;
+namespace {
+// Slot 0 until the table is made: id 0 reads as empty from the start.
+constexpr ObjectSlot kNoObject{};
+}  // namespace
+
+const ObjectSlot* objectSlots = &kNoObject;
 
 namespace {
 
@@ -14,10 +18,7 @@ struct SlotTable {
   std::vector<std::uint32_t> free;
 
   // Points the inline lookup at the storage, which moves when the table grows.
-  void Publish() {
-    objectSlots = slots.data();
-    objectSlotCount = static_cast<std::uint32_t>(slots.size());
-  }
+  void Publish() { objectSlots = slots.data(); }
 };
 
 // Leaked on purpose: the table must outlive every engine and every static Ref.
