@@ -48,6 +48,12 @@ std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, std::uint8_t ki
     free_.pop_back();
   } else {
     index = static_cast<std::uint32_t>(slots_.size());
+    if (slots_.size() == slots_.capacity()) {
+      // Grown by half, not doubled, to keep the room held beyond the tasks alive small.
+      const std::size_t room = slots_.size() + slots_.size() / 2 + 16;
+      slots_.reserve(room);
+      owners_.reserve(room);
+    }
     slots_.emplace_back();
     owners_.emplace_back();
   }

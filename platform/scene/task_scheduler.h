@@ -4,8 +4,8 @@
 // Cost per resumed step: one 8-byte queue entry read and one appended, one look-up of the task's
 // 16-byte slot to check its serial (one load from the queue entry: the slots are one table), and
 // the step itself; no allocation once the table and the queues have grown to the number of
-// running tasks. A task holds one slot and its owner link (32 bytes), 4 bytes in its owner's list
-// and 8 bytes in each of the two next-frame queues that take turns.
+// running tasks. A task holds one slot and its owner link (32 bytes, in a table grown by half),
+// 4 bytes in its owner's list and 8 bytes in each of the two next-frame queues that take turns.
 
 #include <cstdint>
 #include <memory>
