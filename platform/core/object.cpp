@@ -4,12 +4,8 @@
 
 namespace detail {
 
-namespace {
-// Slot 0 until the table is made: id 0 reads as empty from the start.
-constexpr ObjectSlot kNoObject{};
-}  // namespace
-
-const ObjectSlot* objectSlots = &kNoObject;
+const ObjectSlot* objectSlots = nullptr;
+std::uint32_t objectSlotCount = 0;
 
 namespace {
 
@@ -18,7 +14,10 @@ struct SlotTable {
   std::vector<std::uint32_t> free;
 
   // Points the inline lookup at the storage, which moves when the table grows.
-  void Publish() { objectSlots = slots.data(); }
+  void Publish() {
+    objectSlots = slots.data();
+    objectSlotCount = static_cast<std::uint32_t>(slots.size());
+  }
 };
 
 // Leaked on purpose: the table must outlive every engine and every static Ref.

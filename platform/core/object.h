@@ -16,10 +16,10 @@ struct ObjectSlot {
   std::uint32_t generation = 0;
 };
 // The table's storage, read inline by every lookup (a Ref is checked at each use, so the check
-// is kept to a generation compare). Written by Register and Unregister only. Slot 0 is never
-// handed out, so id 0 reads as empty without a test of its own, also before the table exists.
-// No bounds test: every other id was handed out by RegisterObject, and the table never shrinks.
+// is kept to a bounds test and a generation compare). Written by Register and Unregister only.
+// Slot 0 is never handed out, so id 0 reads as empty without a test of its own.
 extern const ObjectSlot* objectSlots;
+extern std::uint32_t objectSlotCount;
 
 // Registers an object and returns its id (never 0).
 std::uint64_t RegisterObject(Object* obj);
@@ -27,7 +27,9 @@ std::uint64_t RegisterObject(Object* obj);
 void UnregisterObject(std::uint64_t id);
 // The live object with this id, or nullptr.
 inline Object* LookupObject(std::uint64_t id) {
-  const ObjectSlot& s = objectSlots[static_cast<std::uint32_t>(id)];
+  const auto index = static_cast<std::uint32_t>(id);
+  if (index >= objectSlotCount) return nullptr;
+  const ObjectSlot& s = objectSlots[index];
   return s.generation == static_cast<std::uint32_t>(id >> 32) ? s.object : nullptr;
 }
 }  // namespace detail
