@@ -1,8 +1,9 @@
 #pragma once
-// The value tweens that write one target object: the fields they all hold, in the order
-// startValue, OnComplete, target, endValue, duration, delay, and the hooks of the stepping loop
-// (tween_task.h). Each operation class derives from ValueTween and keeps only its constructor
-// and what it does differently.
+// The value tweens that write one target object: the fields they all hold (given to the
+// constructor in the order startValue, OnComplete, target, endValue, duration, delay; laid out
+// with what every step reads first), and the hooks of the stepping loop (tween_task.h). Each
+// operation class derives from ValueTween and keeps only its constructor and what it does
+// differently.
 
 #include <memory>
 #include <type_traits>

@@ -24,8 +24,12 @@
 // - Nothing starts on an inactive node (a warning):
 //     FrameTasks.StartingOnAnInactiveNodeWarnsAndDoesNothing
 // - A routine or a step that fails ends that task only, with one error: FailingTasks.*
-// - Stepped tasks obey the same rules:
-//     FrameTasks.SteppedTasksFollowTheSameRules, StopsDuringAStep.*, FailingTasks.*
+// - Stepped tasks obey the same rules, also those resumed in their class's own loop:
+//     FrameTasks.SteppedTasksFollowTheSameRules, StopsDuringAStep.*, FailingTasks.*,
+//     TaskQueue.WaitsOfTasksOfEveryKindResumeInTheOrderTheyBegan,
+//     TaskQueue.AStepThatThrowsInItsClassLoopEndsItsTaskAloneAndTheLoopGoesOn
+// - A step may start any number of tasks:
+//     TaskQueue.AStepThatStartsManyTasksGrowsTheTableAndItsOwnTaskGoesOn
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-// The scheduler's queues: the order of a frame's resumptions, and the entries that tasks which
-// have ended leave behind.
+// The scheduler's queues: the order of a frame's resumptions (tasks of every kind: routines,
+// stepped tasks, and those resumed in their class's own loop), the entries that tasks which have
+// ended leave behind, and a slot table that grows under a running step.
 
 #include <gtest/gtest.h>
 
