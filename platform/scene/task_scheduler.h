@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/scene/frame_task.h"
@@ -164,6 +165,7 @@ void TaskScheduler::ResumeKind(std::uint8_t kind, StepFn step) {
 
 template <class T>
 void TaskScheduler::ResumeKindOf(TaskScheduler& scheduler, std::uint8_t kind) {
+  static_assert(std::is_final_v<T>, "a task with its class's own pass loop is of a final class");
   scheduler.ResumeKind(
       kind, [](void* task) { return static_cast<T*>(static_cast<SteppedTask*>(task))->T::Step(); });
 }
