@@ -16,7 +16,7 @@
 
 #include "library/quento_operation.h"
 #include "platform/core/time.h"
-#include "platform/scene/frame_task.h"
+#include "platform/scene/task_scheduler.h"
 
 namespace QuentoUtilities::detail {
 
@@ -28,21 +28,26 @@ inline float Advance(float t, float duration) {
 }
 
 template <class Op>
-class TweenTask final : public SteppedTask {
+class TweenTask final : public SteppedTaskOf<TweenTask<Op>> {
  public:
   explicit TweenTask(const Op& op) : op_(op) {}
 
   TaskWait Step() override {
-    if (t_ < 1.0f) {  // the steady state first; false before the start (t_ is NaN)
-      t_ = std::min(t_ + PerFrame(), 1.0f);
+    if (t_ < 1.0f) [[likely]] {  // the steady state first; false before the start (t_ is NaN)
+      t_ = Advance(t_, op_.duration);
       return op_.WriteStep(t_) ? TaskWait::Next() : TaskWait::Finish();
     }
+    return StepAtAnEdge();
+  }
+
+ private:
+  // A step outside the steady state: the first one, or the one after the last write of a value.
+  TaskWait StepAtAnEdge() {
     if (std::isnan(t_)) return Begin();
     if (op_.WriteEnd() && op_.OnComplete) op_.OnComplete();
     return TaskWait::Finish();
   }
 
- private:
   // The first step, inside the start call: the delay, or at once the first write.
   TaskWait Begin() {
     if constexpr (Op::kTestsTargetAtStart)
@@ -52,21 +57,8 @@ class TweenTask final : public SteppedTask {
     return Step();
   }
 
-  // Progress of one frame: frame time / duration, kept while the frame time stays the same (the
-  // same value without a division per step). A duration of 0 or less jumps to the end.
-  float PerFrame() {
-    const float dt = Time::FrameTime();
-    if (!(dt == lastDt_)) {
-      lastDt_ = dt;
-      perFrame_ = op_.duration > 0.0f ? dt / op_.duration : std::numeric_limits<float>::infinity();
-    }
-    return perFrame_;
-  }
-
-  Op op_;
   float t_ = std::numeric_limits<float>::quiet_NaN();  // progress 0..1; NaN until the start
-  float lastDt_ = std::numeric_limits<float>::quiet_NaN();
-  float perFrame_ = 0.0f;
+  Op op_;
 };
 
 // Base of an operation run by TweenTask<Op> (Op derives from it): Execute() gives the task

@@ -1,8 +1,9 @@
 #pragma once
-// The value tweens that write one target object: the fields they all hold, in the order
-// startValue, OnComplete, target, endValue, duration, delay, and the hooks of the stepping loop
-// (tween_task.h). Each operation class derives from ValueTween and keeps only its constructor
-// and what it does differently.
+// The value tweens that write one target object: the fields they all hold (given to the
+// constructor in the order startValue, OnComplete, target, endValue, duration, delay; laid out
+// with what every step reads first), and the hooks of the stepping loop (tween_task.h). Each
+// operation class derives from ValueTween and keeps only its constructor and what it does
+// differently.
 
 #include <memory>
 #include <type_traits>
@@ -53,6 +54,9 @@ void Assign(Object& object, const Value& v) {
 // (Ref<T> or std::weak_ptr<T>). Member: what a write sets on it.
 template <class Op, class Target, class Value, auto Member>
 class ValueTween : public TweenOperation<Op> {
+ protected:
+  Target target;
+
  public:
   Value startValue;  // the value at progress 0; the explicit-start facade members overwrite it
 
@@ -60,12 +64,12 @@ class ValueTween : public TweenOperation<Op> {
   // endValue = _endValue.
   ValueTween(Value _startValue, Callback _onComplete, Target _target, Value _endValue,
              float _duration, float _delay)
-      : startValue(_startValue),
-        OnComplete(std::move(_onComplete)),
-        target(std::move(_target)),
+      : target(std::move(_target)),
+        startValue(_startValue),
         endValue(_endValue),
         duration(_duration),
-        delay(_delay) {}
+        delay(_delay),
+        OnComplete(std::move(_onComplete)) {}
   // endValue = _endValue combined with the start when isAdd (see AddEnd).
   ValueTween(Value _startValue, Callback _onComplete, Target _target, Value _endValue, bool isAdd,
              float _duration, float _delay)
@@ -74,11 +78,10 @@ class ValueTween : public TweenOperation<Op> {
 
   Value Interpolate(float t) const { return Lerp(startValue, endValue, t); }
 
-  StoredCallback OnComplete;
-  Target target;
   Value endValue;
   float duration;
   float delay;
+  StoredCallback OnComplete;
 
  private:
   friend class TweenTask<Op>;

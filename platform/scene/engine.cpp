@@ -215,15 +215,17 @@ void Engine::CompactHooks() {
 
 template <class Fn>
 void Engine::ForEachHookScript(int list, const char* hook, Fn&& fn) {
-  // Map iterators stay valid when hooks add scripts; new scripts are appended to their bucket.
-  auto& buckets = hookLists_[list];
-  for (auto it = buckets.begin(); it != buckets.end(); ++it) {
-    std::vector<Script*>& scripts = it->second;
+  // Map iterators stay valid when hooks add scripts; new scripts are appended to their bucket,
+  // and none of them is started before the next start point, so each bucket's walk ends at its
+  // size when the walk began. Entries are only cleared (UnregisterScript) during the walk, never
+  // moved: the index of a script stays its place.
+  for (auto& [order, scripts] : hookLists_[list]) {
+    const std::size_t count = scripts.size();
     // One try block for the whole bucket keeps the loop tight: a hook that throws ends its own
     // call only, and the loop goes on with the next script.
-    for (std::size_t i = 0; i < scripts.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       try {
-        for (; i < scripts.size(); ++i) {
+        for (; i < count; ++i) {
           Script* s = scripts[i];
           if (s && s->started_ && s->Enabled() && !s->removed_ && s->Node().ActiveInHierarchy())
             fn(*s);

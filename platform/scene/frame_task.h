@@ -42,12 +42,24 @@ struct TaskHandle {
   friend bool operator==(const TaskHandle&, const TaskHandle&) = default;
 };
 
+class TaskScheduler;
+
 // A task driven by a virtual step instead of a coroutine frame.
 class SteppedTask {
  public:
   virtual ~SteppedTask() = default;
   // Runs one step; the first call happens inside the start call.
   virtual TaskWait Step() = 0;
+
+ protected:
+  // The scheduler's loop over a stretch of next-frame waits of tasks of one class.
+  using PassLoop = void (*)(TaskScheduler& scheduler, std::uint8_t kind);
+
+ private:
+  friend class TaskScheduler;
+  // The loop of this task's class (SteppedTaskOf, task_scheduler.h, gives one); nullptr: the loop
+  // that steps any task through its virtual Step.
+  virtual PassLoop Loop() const { return nullptr; }
 };
 
 // Coroutine return type of a frame task routine.

@@ -11,7 +11,11 @@
 
 class Collider;
 
-class Script : public Component {
+// Aligned to a cache line: for every script it walks, the frame's hook loop reads the vtable
+// pointer, the node pointer and the enabled, removed and started flags, all in the object's
+// first 40 bytes (those of Object, Component and Script's own first fields); aligned, they share
+// the one line that the hook call reads for the vtable anyway.
+class alignas(64) Script : public Component {
  public:
   ~Script() override;
 

@@ -37,25 +37,32 @@ void FrameTask::promise_type::unhandled_exception() {
 }
 
 TaskScheduler::~TaskScheduler() {
-  for (std::uint32_t i = 0; i < slotCount_; ++i)
-    if (At(i).serial != 0 && !At(i).running) Free(i);
+  for (std::uint32_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].serial != 0 && !slots_[i].running) Free(i);
 }
 
-std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, bool stepped) {
+std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, std::uint8_t kind) {
   std::uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
     free_.pop_back();
   } else {
-    index = slotCount_++;
-    if ((index >> kPageBits) >= pages_.size()) pages_.push_back(std::make_unique<Page>());
+    index = static_cast<std::uint32_t>(slots_.size());
+    if (slots_.size() == slots_.capacity()) {
+      // Grown by half, not doubled, to keep the room held beyond the tasks alive small.
+      const std::size_t room = slots_.size() + slots_.size() / 2 + 16;
+      slots_.reserve(room);
+      owners_.reserve(room);
+    }
+    slots_.emplace_back();
+    owners_.emplace_back();
   }
-  Slot& s = At(index);
+  Slot& s = slots_[index];
   s = Slot{};
   s.task = task;
   s.serial = NextSerial();
-  s.stepped = stepped;
-  OwnerOf(index) = {&owner, static_cast<std::uint32_t>(owner.tasks_.size())};
+  s.kind = kind;
+  owners_[index] = {&owner, static_cast<std::uint32_t>(owner.tasks_.size())};
   owner.tasks_.push_back(index);
   ++live_;
   return index;
@@ -63,19 +70,30 @@ std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, bool stepped) {
 
 TaskHandle TaskScheduler::Start(Script& owner, FrameTask task) {
   if (!task.Valid()) return {};
-  return Launch(Allocate(owner, task.Release().address(), false));
+  return Launch(Allocate(owner, task.Release().address(), kFrameKind));
 }
 
 TaskHandle TaskScheduler::Start(Script& owner, std::unique_ptr<SteppedTask> task) {
   if (!task) return {};
-  return Launch(Allocate(owner, task.release(), true));
+  const std::uint8_t kind = KindOf(task->Loop());
+  return Launch(Allocate(owner, task.release(), kind));
+}
+
+// The kind of the tasks of a class with this pass loop: its place in loops_, added on first use
+// (up to 256 kinds; the others are stepped through the vtable).
+std::uint8_t TaskScheduler::KindOf(SteppedTask::PassLoop loop) {
+  if (!loop) return kVirtualKind;
+  for (std::size_t k = kVirtualKind + 1; k < loops_.size(); ++k)
+    if (loops_[k] == loop) return static_cast<std::uint8_t>(k);
+  if (loops_.size() > 0xff) return kVirtualKind;
+  loops_.push_back(loop);
+  return static_cast<std::uint8_t>(loops_.size() - 1);
 }
 
 TaskHandle TaskScheduler::Launch(std::uint32_t index) {
-  Slot& s = At(index);
-  const TaskHandle handle{index, s.serial};
+  const TaskHandle handle{index, slots_[index].serial};
   frame_ = Time::FrameCount();
-  Resume(s, index, Time::GameTime());
+  Resume(index, Time::GameTime());
   return handle;
 }
 
@@ -86,13 +104,14 @@ TaskWait TaskScheduler::ResumeFrame(void* frame) {
   return h.done() ? TaskWait::Finish() : h.promise().wait;
 }
 
-// One step of the task in `s`: a virtual step or a coroutine resumption. A step may start
-// tasks and so add pages, but pages never move, so `s` stays valid; it may also stop this very
-// task, which then ends when the step returns.
-inline TaskWait TaskScheduler::StepOnce(Slot& s) {
+// One step of the task in slot `index`: a virtual step or a coroutine resumption. A step may
+// start tasks and so move the table, and it may stop this very task, which then ends when the
+// step returns.
+inline TaskWait TaskScheduler::StepOnce(std::uint32_t index) {
+  Slot& s = slots_[index];
   s.running = true;
-  const TaskWait wait = s.stepped ? StepStepped(s.task) : ResumeFrame(s.task);
-  s.running = false;
+  const TaskWait wait = s.kind == kFrameKind ? ResumeFrame(s.task) : StepStepped(s.task);
+  slots_[index].running = false;
   return wait;
 }
 
@@ -106,12 +125,13 @@ TaskWait TaskScheduler::StepStepped(void* task) {
   }
 }
 
-void TaskScheduler::Resume(Slot& s, std::uint32_t index, double now) {
-  AfterStep(s, index, StepOnce(s), now);
+void TaskScheduler::Resume(std::uint32_t index, double now) {
+  AfterStep(index, StepOnce(index), now);
 }
 
 // Ends the task, or queues its next wait.
-void TaskScheduler::AfterStep(Slot& s, std::uint32_t index, TaskWait wait, double now) {
+void TaskScheduler::AfterStep(std::uint32_t index, TaskWait wait, double now) {
+  const Slot& s = slots_[index];
   if (s.stopped || wait.IsDone()) {
     Free(index);
   } else if (wait.seconds() > kDueEpsilon) {
@@ -141,17 +161,17 @@ inline void TaskScheduler::PushReady(Ready r, double now) {
 }
 
 void TaskScheduler::Free(std::uint32_t index) {
-  Slot& s = At(index);
-  OwnerLink& link = OwnerOf(index);
+  Slot& s = slots_[index];
+  OwnerLink& link = owners_[index];
   if (link.owner) {
     auto& list = link.owner->tasks_;
     const std::uint32_t moved = list.back();
     list[link.pos] = moved;
-    OwnerOf(moved).pos = link.pos;
+    owners_[moved].pos = link.pos;
     list.pop_back();
   }
   void* task = s.task;
-  const bool stepped = s.stepped;
+  const bool stepped = s.kind != kFrameKind;
   s = Slot{};
   link = OwnerLink{};
   free_.push_back(index);
@@ -165,8 +185,8 @@ void TaskScheduler::Free(std::uint32_t index) {
 }
 
 void TaskScheduler::Stop(TaskHandle handle) {
-  if (handle.serial == 0 || handle.index >= slotCount_) return;
-  Slot& s = At(handle.index);
+  if (handle.serial == 0 || handle.index >= slots_.size()) return;
+  Slot& s = slots_[handle.index];
   if (s.serial != handle.serial || s.stopped) return;
   if (s.running) {
     s.stopped = true;  // freed when its step returns
@@ -178,7 +198,7 @@ void TaskScheduler::Stop(TaskHandle handle) {
 void TaskScheduler::StopAll(Script& owner) {
   // Copy: stopping edits the owner's list.
   const std::vector<std::uint32_t> tasks = owner.tasks_;
-  for (std::uint32_t index : tasks) Stop(TaskHandle{index, At(index).serial});
+  for (std::uint32_t index : tasks) Stop(TaskHandle{index, slots_[index].serial});
 }
 
 bool TaskScheduler::IsRunning(TaskHandle handle) const {
@@ -186,8 +206,8 @@ bool TaskScheduler::IsRunning(TaskHandle handle) const {
 }
 
 bool TaskScheduler::Queued(std::uint32_t index, std::uint32_t serial) const {
-  if (serial == 0 || index >= slotCount_) return false;
-  const Slot& s = At(index);
+  if (serial == 0 || index >= slots_.size()) return false;
+  const Slot& s = slots_[index];
   return s.serial == serial && !s.stopped;
 }
 
@@ -200,17 +220,46 @@ void TaskScheduler::ResumeRun(const std::vector<Ready>& waits, double now) {
   std::vector<Ready>& next = open_.waits;
   if (next.capacity() < next.size() + waits.size())
     next.reserve(std::max(next.size() + waits.size(), 2 * next.capacity()));
-  for (const Ready r : waits) {
-    // The entry of a task that has ended stays queued; its slot is free or reused under another
-    // serial. A queued task is never inside its step, so it cannot be marked stopped.
-    Slot& s = At(r.index);
-    if (s.serial != r.serial) continue;
-    const TaskWait wait = StepOnce(s);
-    if (wait.IsNextFrame() && !s.stopped)
-      open_.waits.push_back(r);  // the common case, inline
-    else
-      AfterStep(s, r.index, wait, now);
+  // Each stretch of waits of one kind of task is resumed in that kind's loop; one try block for
+  // the whole run: a stepped task whose step throws ends as StepStepped ends it, and the pass
+  // goes on with the next wait. The run is not edited during its pass.
+  next_ = waits.data();
+  end_ = next_ + waits.size();
+  now_ = now;
+  while (next_ < end_) {
+    try {
+      while (next_ < end_) {
+        const Slot& s = slots_[next_->index];
+        if (s.serial != next_->serial) {
+          ++next_;  // a task that has ended
+          continue;
+        }
+        const std::uint8_t kind = s.kind;
+        loops_[kind](*this, kind);
+      }
+    } catch (...) {
+      FailStep(*next_);
+      ++next_;
+    }
   }
+}
+
+void TaskScheduler::ResumeFrames(TaskScheduler& scheduler, std::uint8_t kind) {
+  scheduler.ResumeKind(kind, &ResumeFrame);
+}
+
+void TaskScheduler::ResumeVirtual(TaskScheduler& scheduler, std::uint8_t kind) {
+  scheduler.ResumeKind(kind, [](void* task) { return static_cast<SteppedTask*>(task)->Step(); });
+}
+
+// Inside the pass's catch block: ends the task of `r` if its step threw (a routine's exception
+// ends inside the routine), else lets the exception go on.
+void TaskScheduler::FailStep(const Ready& r) {
+  Slot& s = slots_[r.index];
+  if (s.serial != r.serial || !s.running) throw;
+  s.running = false;
+  Log::Error("A frame task ended with " + detail::DescribeCurrentException());
+  Free(r.index);
 }
 
 // Moves the timed waits that are over at `now` into dueTimed_, in due order.
@@ -242,7 +291,7 @@ void TaskScheduler::ResumeDue(double now) {
       if (waits.capacity() > spare_.capacity()) spare_ = std::move(waits);
     } else {
       const Timed& t = dueTimed_[j++];
-      if (Queued(t.index, t.serial)) Resume(At(t.index), t.index, now);
+      if (Queued(t.index, t.serial)) Resume(t.index, now);
     }
   }
   closed_.erase(closed_.begin(), closed_.begin() + static_cast<std::ptrdiff_t>(runs));

@@ -2,13 +2,14 @@
 // Runs the frame tasks of one engine: start, resume in due order, stop by handle or by owner.
 //
 // Cost per resumed step: one 8-byte queue entry read and one appended, one look-up of the task's
-// 16-byte slot to check its serial, and the step itself; no allocation once the queues have
-// grown to the number of running tasks. A task holds one slot and its owner link (32 bytes, in
-// pages of 1024, so the table never doubles in size at once), 4 bytes in its owner's list and
-// 8 bytes in each of the two next-frame queues that take turns.
+// 16-byte slot to check its serial (one load from the queue entry: the slots are one table), and
+// the step itself; no allocation once the table and the queues have grown to the number of
+// running tasks. A task holds one slot and its owner link (32 bytes, in a table grown by half),
+// 4 bytes in its owner's list and 8 bytes in each of the two next-frame queues that take turns.
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/scene/frame_task.h"
@@ -44,20 +45,14 @@ class TaskScheduler {
   struct Slot {
     void* task = nullptr;      // a FrameTask frame address, or a SteppedTask
     std::uint32_t serial = 0;  // 0 while free
-    bool stepped = false;
-    bool running = false;  // inside its step (starts and stops may nest)
-    bool stopped = false;  // stopped during its step: freed when the step returns
+    std::uint8_t kind = 0;     // its class's pass loop in loops_ (kFrameKind: a coroutine)
+    bool running = false;      // inside its step (starts and stops may nest)
+    bool stopped = false;      // stopped during its step: freed when the step returns
   };
   // Who owns a task, and where in the owner's list it sits.
   struct OwnerLink {
     Script* owner = nullptr;
     std::uint32_t pos = 0;
-  };
-  static constexpr std::uint32_t kPageBits = 10;
-  static constexpr std::uint32_t kPageSize = 1u << kPageBits;
-  struct Page {
-    Slot slots[kPageSize];
-    OwnerLink owners[kPageSize];
   };
   // A next-frame wait.
   struct Ready {
@@ -79,32 +74,44 @@ class TaskScheduler {
     std::uint32_t serial;
   };
 
-  Slot& At(std::uint32_t index) {
-    return pages_[index >> kPageBits]->slots[index & (kPageSize - 1)];
-  }
-  const Slot& At(std::uint32_t index) const {
-    return pages_[index >> kPageBits]->slots[index & (kPageSize - 1)];
-  }
-  OwnerLink& OwnerOf(std::uint32_t index) {
-    return pages_[index >> kPageBits]->owners[index & (kPageSize - 1)];
-  }
+  template <class T>
+  friend class SteppedTaskOf;
+  static constexpr std::uint8_t kFrameKind = 0;    // coroutine frames
+  static constexpr std::uint8_t kVirtualKind = 1;  // stepped tasks stepped through the vtable
+
   bool Queued(std::uint32_t index, std::uint32_t serial) const;
-  std::uint32_t Allocate(Script& owner, void* task, bool stepped);
+  std::uint32_t Allocate(Script& owner, void* task, std::uint8_t kind);
+  std::uint8_t KindOf(SteppedTask::PassLoop loop);
   TaskHandle Launch(std::uint32_t index);
   static TaskWait ResumeFrame(void* frame);
   static TaskWait StepStepped(void* task);
-  TaskWait StepOnce(Slot& s);
-  void Resume(Slot& s, std::uint32_t index, double now);
-  void AfterStep(Slot& s, std::uint32_t index, TaskWait wait, double now);
+  TaskWait StepOnce(std::uint32_t index);
+  void Resume(std::uint32_t index, double now);
+  void AfterStep(std::uint32_t index, TaskWait wait, double now);
   void ResumeRun(const std::vector<Ready>& waits, double now);
+  template <class StepFn>
+  void ResumeKind(std::uint8_t kind, StepFn step);
+  template <class T>
+  static void ResumeKindOf(TaskScheduler& scheduler, std::uint8_t kind);
+  static void ResumeFrames(TaskScheduler& scheduler, std::uint8_t kind);
+  static void ResumeVirtual(TaskScheduler& scheduler, std::uint8_t kind);
+  void FailStep(const Ready& r);
   void CollectDueTimed(double now);
   void Free(std::uint32_t index);
   void OpenRun(double now);
   void PushReady(Ready r, double now);
 
-  std::vector<std::unique_ptr<Page>> pages_;
-  std::uint32_t slotCount_ = 0;
+  // One table, read by index: a step may start tasks and so move it, so no reference to a slot
+  // is kept across a step.
+  std::vector<Slot> slots_;
+  std::vector<OwnerLink> owners_;  // beside slots_, index for index
   std::vector<std::uint32_t> free_;
+  // The pass loop of each kind of task: coroutines, stepped tasks, then the classes that have one.
+  std::vector<SteppedTask::PassLoop> loops_{&ResumeFrames, &ResumeVirtual};
+  // The next-frame run being resumed: its next wait, its end, and the pass's game time.
+  const Ready* next_ = nullptr;
+  const Ready* end_ = nullptr;
+  double now_ = 0.0;
   // Next-frame waits: those of the latest moment, and those of earlier moments, oldest first.
   Run open_;
   std::vector<Run> closed_;
@@ -115,3 +122,50 @@ class TaskScheduler {
   std::size_t live_ = 0;
   long frame_ = 0;  // frame of the start call or pass in progress
 };
+
+// Base of a final stepped task class T (declared `class T final : public SteppedTaskOf<T>`): the
+// pass resumes each stretch of next-frame waits of T tasks in one loop, calling T::Step directly
+// rather than through the vtable, so that the step is compiled into the loop. The order of the
+// resumptions is the same as for any task.
+template <class T>
+class SteppedTaskOf : public SteppedTask {
+ private:
+  PassLoop Loop() const final { return &TaskScheduler::ResumeKindOf<T>; }
+};
+
+// Resumes the waits of the pass from next_ while they are of tasks of `kind`, each with
+// step(task); leaves next_ on the first wait of another kind (or at the end). A step that throws
+// leaves next_ on its wait.
+template <class StepFn>
+void TaskScheduler::ResumeKind(std::uint8_t kind, StepFn step) {
+  const Ready* r = next_;
+  const Ready* const end = end_;
+  try {
+    for (; r < end; ++r) {
+      // The entry of a task that has ended stays queued; its slot is free or reused under
+      // another serial. A queued task is never inside its step, so it cannot be marked stopped.
+      Slot* s = &slots_[r->index];
+      if (s->serial != r->serial) continue;
+      if (s->kind != kind) break;
+      s->running = true;
+      const TaskWait wait = step(s->task);
+      s = &slots_[r->index];
+      s->running = false;
+      if (wait.IsNextFrame() && !s->stopped) [[likely]]
+        open_.waits.push_back(*r);
+      else
+        AfterStep(r->index, wait, now_);
+    }
+  } catch (...) {
+    next_ = r;
+    throw;
+  }
+  next_ = r;
+}
+
+template <class T>
+void TaskScheduler::ResumeKindOf(TaskScheduler& scheduler, std::uint8_t kind) {
+  static_assert(std::is_final_v<T>, "a task with its class's own pass loop is of a final class");
+  scheduler.ResumeKind(
+      kind, [](void* task) { return static_cast<T*>(static_cast<SteppedTask*>(task))->T::Step(); });
+}

@@ -24,8 +24,12 @@
 // - Nothing starts on an inactive node (a warning):
 //     FrameTasks.StartingOnAnInactiveNodeWarnsAndDoesNothing
 // - A routine or a step that fails ends that task only, with one error: FailingTasks.*
-// - Stepped tasks obey the same rules:
-//     FrameTasks.SteppedTasksFollowTheSameRules, StopsDuringAStep.*, FailingTasks.*
+// - Stepped tasks obey the same rules, also those resumed in their class's own loop:
+//     FrameTasks.SteppedTasksFollowTheSameRules, StopsDuringAStep.*, FailingTasks.*,
+//     TaskQueue.WaitsOfTasksOfEveryKindResumeInTheOrderTheyBegan,
+//     TaskQueue.AStepThatThrowsInItsClassLoopEndsItsTaskAloneAndTheLoopGoesOn
+// - A step may start any number of tasks:
+//     TaskQueue.AStepThatStartsManyTasksGrowsTheTableAndItsOwnTaskGoesOn
 
 #include <gtest/gtest.h>
 
@@ -413,14 +417,26 @@ TEST_F(StopsDuringAStep, ATaskStartedInTheSlotOfOneStoppedEarlierInThePassRunsNe
 
 // ---- Tasks that fail ----
 
-struct ThrowingStep : SteppedTask {
-  explicit ThrowingStep(int at) : throwAt(at) {}
+// Throws at its step `at` (0: the first).
+struct Thrower {
   int throwAt;
   int steps = 0;
-  TaskWait Step() override {
+  TaskWait Step() {
     if (steps++ == throwAt) throw std::runtime_error("boom");
     return TaskWait::Next();
   }
+};
+// Stepped through the vtable.
+struct ThrowingStep : SteppedTask {
+  explicit ThrowingStep(int at) : thrower{at} {}
+  Thrower thrower;
+  TaskWait Step() override { return thrower.Step(); }
+};
+// Stepped in its class's own pass loop.
+struct ThrowingStepOfItsClass final : SteppedTaskOf<ThrowingStepOfItsClass> {
+  explicit ThrowingStepOfItsClass(int at) : thrower{at} {}
+  Thrower thrower;
+  TaskWait Step() override { return thrower.Step(); }
 };
 
 FrameTask ThrowsAfter(int waits) {
@@ -428,8 +444,9 @@ FrameTask ThrowsAfter(int waits) {
   throw std::runtime_error("boom");
 }
 
+enum class Failing { Routine, Stepped, SteppedInItsClassLoop };
 struct Failure {
-  bool stepped;
+  Failing kind;
   int at;  // steps before the throw
   const char* name;
 };
@@ -446,8 +463,19 @@ class FailingTasks : public testing::TestWithParam<Failure> {
 
 TEST_P(FailingTasks, EndWithOneErrorAndTheOtherTasksGoOn) {
   owner.StartTask(Count(out, 1, 3));
-  TaskHandle h = GetParam().stepped ? owner.StartTask(std::make_unique<ThrowingStep>(GetParam().at))
-                                    : owner.StartTask(ThrowsAfter(GetParam().at));
+  const int at = GetParam().at;
+  TaskHandle h;
+  switch (GetParam().kind) {
+    case Failing::Routine:
+      h = owner.StartTask(ThrowsAfter(at));
+      break;
+    case Failing::Stepped:
+      h = owner.StartTask(std::make_unique<ThrowingStep>(at));
+      break;
+    case Failing::SteppedInItsClassLoop:
+      h = owner.StartTask(std::make_unique<ThrowingStepOfItsClass>(at));
+      break;
+  }
   owner.StartTask(Count(out, 2, 3));
   world.Steps(4);
   EXPECT_EQ(out, (std::vector<int>{100, 200, 101, 201, 102, 202, 199, 299}));
@@ -457,10 +485,12 @@ TEST_P(FailingTasks, EndWithOneErrorAndTheOtherTasksGoOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailingTasks,
-                         testing::Values(Failure{false, 0, "RoutineAtItsStart"},
-                                         Failure{false, 2, "RoutineAfterTwoWaits"},
-                                         Failure{true, 0, "SteppedAtItsStart"},
-                                         Failure{true, 2, "SteppedAfterTwoSteps"}),
+                         testing::Values(Failure{Failing::Routine, 0, "RoutineAtItsStart"},
+                                         Failure{Failing::Routine, 2, "RoutineAfterTwoWaits"},
+                                         Failure{Failing::Stepped, 0, "SteppedAtItsStart"},
+                                         Failure{Failing::Stepped, 2, "SteppedAfterTwoSteps"},
+                                         Failure{Failing::SteppedInItsClassLoop, 2,
+                                                 "SteppedInItsClassLoopAfterTwoSteps"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
