@@ -65,20 +65,15 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
 void SettingsStore::OpenAsOwner() {
   const std::string name = file_.string();
   Reading r = StoreRecovery::ReadUntouched(file_);
-  if (r.verdict == Verdict::kUnreachable) {
-    Log::Error("cannot read settings store " + name + " (" + r.error +
-               "): progress is kept in memory only");
-    return;
-  }
   if (r.verdict == Verdict::kDamaged) {
     const StoreRecovery::Kept kept = StoreRecovery::KeepAside(file_);
     if (!kept.error.empty()) {
-      Log::Error(kept.error + "; settings store " + name + " is unreadable (" + r.error +
+      Log::Error(kept.error + "; settings store " + name + " cannot be used (" + r.error +
                  "): progress is kept in memory only");
       return;
     }
     movedAside_ = kept.main;
-    Log::Warning("settings store " + name + " is unreadable (" + r.error + "): kept as " +
+    Log::Warning("settings store " + name + " cannot be used (" + r.error + "): kept as " +
                  StoreRecovery::Names(kept) + ", starting with an empty store");
   } else {
     values_ = std::move(r.values);

@@ -8,11 +8,13 @@
 //
 // A failed commit keeps the values and is retried at the next commit; it is logged once, then
 // at most once a minute of game time with a count. A commit that finds the file damaged moves
-// it aside and writes the values held in memory into a fresh file. A file that is not a
-// readable store is moved aside at open, never overwritten, and the game starts with an empty
-// store; so is an empty main file beside a -wal that holds progress (SQLite would delete that
-// -wal), with an error. Whatever is moved aside is kept as it was, byte for byte, with its -wal
-// and -shm, and the message names the kept files.
+// it aside and writes the values held in memory into a fresh file. A file that the store
+// cannot read or write, whatever SQLite's error (damage, a header or schema it does not take,
+// no permission), is moved aside at open, never overwritten, and the game starts with an empty
+// store in a fresh file; so is an empty main file beside a -wal that holds progress (SQLite
+// would delete that -wal), with an error. Whatever is moved aside is kept as it was, byte for
+// byte, with its -wal and -shm, and the message names the kept files. Progress is kept in
+// memory only when no file can be moved or made in the data dir.
 //
 // One game at a time writes a store: a second game on the same data dir (or a second store on
 // the same file) reads the progress, says that it is in use and stores none of its changes.
@@ -45,9 +47,9 @@ class SettingsStore final : public EngineModule {
   // of a session without scene loads, well under one frame in a thousand.
   static constexpr int kMaxLogFrames = 2048;
 
-  // Opens (or creates) the store at `file`. Never fails: an unreadable file is moved aside and
+  // Opens (or creates) the store at `file`. Never fails: an unusable file is moved aside and
   // a fresh one is made; a store in use by another game is read and left alone; if no file can
-  // be read at all, the store lives in memory only.
+  // be moved, made or read at all, the store lives in memory only.
   static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
   ~SettingsStore() override;
 

@@ -17,30 +17,41 @@ int Exec(sqlite3* db, const char* sql) {
 
 }  // namespace
 
+int StoreConnection::Connect(const std::filesystem::path& file) {
+  int rc = sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 100);
+    rc = Exec(db_, "PRAGMA journal_mode=WAL");
+  }
+  // Automatic checkpoints off first: they work through the same hook, which is then ours.
+  if (rc == SQLITE_OK) rc = Exec(db_, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0");
+  if (rc == SQLITE_OK) rc = Exec(db_, kSchema);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare_v2(db_,
+                            "INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                            -1, &upsert_, nullptr);
+  if (rc == SQLITE_OK) sqlite3_wal_hook(db_, &StoreConnection::OnLogWritten, this);
+  return rc;
+}
+
 std::unique_ptr<StoreConnection> StoreConnection::Open(const std::filesystem::path& file,
                                                        std::string& error) {
   std::unique_ptr<StoreConnection> c(new StoreConnection());
-  int rc = sqlite3_open_v2(file.string().c_str(), &c->db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) {
-    sqlite3_extended_result_codes(c->db_, 1);
-    sqlite3_busy_timeout(c->db_, 100);
-    rc = Exec(c->db_, "PRAGMA journal_mode=WAL");
-  }
-  // Automatic checkpoints off first: they work through the same hook, which is then ours.
-  if (rc == SQLITE_OK) rc = Exec(c->db_, "PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0");
-  if (rc == SQLITE_OK) rc = Exec(c->db_, kSchema);
-  if (rc == SQLITE_OK)
-    rc = sqlite3_prepare_v2(c->db_,
-                            "INSERT INTO settings(key, value) VALUES(?1, ?2) "
-                            "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                            -1, &c->upsert_, nullptr);
-  if (rc != SQLITE_OK) {
-    error = c->db_ ? sqlite3_errmsg(c->db_) : sqlite3_errstr(rc);
-    return nullptr;
-  }
-  sqlite3_wal_hook(c->db_, &StoreConnection::OnLogWritten, c.get());
-  return c;
+  const int rc = c->Connect(file);
+  if (rc == SQLITE_OK) return c;
+  error = c->db_ ? sqlite3_errmsg(c->db_) : sqlite3_errstr(rc);
+  return nullptr;
+}
+
+int StoreConnection::TryWrite(const std::filesystem::path& file, std::string& error) {
+  StoreConnection c;
+  int rc = c.Connect(file);
+  if (rc == SQLITE_OK) rc = c.WriteBatch({{"store.trial", 0}});
+  if (rc != SQLITE_OK) error = c.db_ ? sqlite3_errmsg(c.db_) : sqlite3_errstr(rc);
+  return rc;
 }
 
 StoreConnection::~StoreConnection() {
@@ -64,9 +75,9 @@ StoreConnection::Result StoreConnection::Fail(int rc, std::string& error) const 
   return (rc & 0xff) == SQLITE_READONLY ? Result::kReadOnly : Result::kFailed;
 }
 
-StoreConnection::Result StoreConnection::Write(const StoreValues& batch, std::string& error) {
+int StoreConnection::WriteBatch(const StoreValues& batch) {
   int rc = Exec(db_, "BEGIN IMMEDIATE");
-  if (rc != SQLITE_OK) return Fail(rc, error);
+  if (rc != SQLITE_OK) return rc;
   for (const auto& [key, value] : batch) {
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, value);
@@ -76,8 +87,13 @@ StoreConnection::Result StoreConnection::Write(const StoreValues& batch, std::st
     rc = SQLITE_OK;
   }
   if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+  return rc;
+}
+
+StoreConnection::Result StoreConnection::Write(const StoreValues& batch, std::string& error) {
+  const int rc = WriteBatch(batch);
   if (rc == SQLITE_OK) return Result::kOk;
-  const Result result = Fail(rc, error);
+  const Result result = Fail(rc, error);  // before the rollback replaces the message
   if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
   return result;
 }

@@ -32,6 +32,10 @@ class StoreConnection {
   StoreConnection(const StoreConnection&) = delete;
   StoreConnection& operator=(const StoreConnection&) = delete;
 
+  // Opens `file` for writing and writes one value to it: SQLite's result code (SQLITE_OK when
+  // both worked, else with `error` said). For a copy of a store, which it changes.
+  static int TryWrite(const std::filesystem::path& file, std::string& error);
+
   // Writes `batch` in one transaction: all of it or, with `error` said, none of it.
   Result Write(const StoreValues& batch, std::string& error);
 
@@ -50,6 +54,8 @@ class StoreConnection {
 
  private:
   StoreConnection() = default;
+  int Connect(const std::filesystem::path& file);
+  int WriteBatch(const StoreValues& batch);
   static int OnLogWritten(void* self, sqlite3* db, const char* name, int frames);
   Result Fail(int rc, std::string& error) const;
 
