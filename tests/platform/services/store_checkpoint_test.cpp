@@ -179,23 +179,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, LongSession,
                                            SessionCase{"OutsideFrames", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The checkpointer's write that starts the log over holds it, and SQLite's writer lock, while
-// a frame ends: that frame's commit neither waits nor syncs, and its values go to disk with the
-// next frame's, in one commit. A thread of the test asks for the round; the checkpointer is
-// held inside that write until the test lets it go (a commit that waited for it would never
-// return).
-TEST_F(StoreCheckpointTest,
-       AFrameThatMeetsTheRestartWriteNeitherWaitsNorSyncsAndTheNextFrameStoresIt) {
+// Five frames that set "Item0" to their number, then a round of the checkpointer, which a
+// thread of the test asks for, held in one of its hooks while the test's thread runs frames.
+class HeldRound : public StoreCheckpointTest {
+ protected:
   SettingsStore& store = AddStore();
   FrameWork& frame = w.engine().CreateNode("Work").AddComponent<FrameWork>();
   int value = 0;
-  frame.work = [&] { store.Set("Item0", ++value); };
-  w.Steps(5);
-  Park park;
-  store.SetCheckpointHooks(nullptr, park.Hook());
-  std::thread round([&] { store.Checkpoint(); });
-  park.WaitUntilParked();
 
+  ~HeldRound() override { Release(); }
+
+  void HoldAfterTheCopy() { Hold(park_.Hook(), nullptr); }
+  void HoldInTheRestartWrite() { Hold(nullptr, park_.Hook()); }
+  void Release() {
+    park_.Release();
+    if (round_.joinable()) round_.join();
+  }
+
+ private:
+  void Hold(std::function<void()> copied, std::function<void()> logHeld) {
+    frame.work = [this] { store.Set("Item0", ++value); };
+    w.Steps(5);
+    store.SetCheckpointHooks(std::move(copied), std::move(logHeld));
+    round_ = std::thread([this] { store.Checkpoint(); });
+    park_.WaitUntilParked();
+  }
+
+  Park park_;
+  std::thread round_;
+};
+
+// The checkpointer's write that starts the log over holds it, and SQLite's writer lock, while
+// a frame ends: that frame's commit neither waits nor syncs, and its values go to disk with the
+// next frame's, in one commit. (A commit that waited for the held write would never return.)
+TEST_F(HeldRound, AFrameThatMeetsTheRestartWriteNeitherWaitsNorSyncsAndTheNextFrameStoresIt) {
+  HoldInTheRestartWrite();
   vfs.Reset();
   frame.work = [&] { store.Set("Held", 1); };
   w.Step();
@@ -205,8 +223,7 @@ TEST_F(StoreCheckpointTest,
   EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0) << "meeting the checkpointer is no failure";
   EXPECT_EQ(StoreFiles::ReadAll(file, w.TempDir() / "check").count("Held"), 0u);
 
-  park.Release();
-  round.join();
+  Release();
   vfs.Reset();  // reading the file's copy synced the copy
   frame.work = [&] { store.Set("Item0", ++value); };
   w.Step();
@@ -219,26 +236,15 @@ TEST_F(StoreCheckpointTest,
 
 // Between the checkpointer's copy and its restart write the log is all copied back: a commit
 // then could start the log over itself and sync its new header. The checkpointer's snapshot
-// keeps it from that: the commit only appends. A thread of the test asks for the round, so that
-// the test's thread runs the frame while the checkpointer is held after its copy.
-TEST_F(StoreCheckpointTest, ACommitRightAfterTheCopyOnlyAppendsToTheLog) {
-  SettingsStore& store = AddStore();
-  FrameWork& frame = w.engine().CreateNode("Work").AddComponent<FrameWork>();
-  int value = 0;
-  frame.work = [&] { store.Set("Item0", ++value); };
-  w.Steps(5);
-  Park park;
-  store.SetCheckpointHooks(park.Hook(), nullptr);
-  std::thread round([&] { store.Checkpoint(); });
-  park.WaitUntilParked();
+// keeps it from that: the commit only appends.
+TEST_F(HeldRound, ACommitRightAfterTheCopyOnlyAppendsToTheLog) {
+  HoldAfterTheCopy();
   ASSERT_EQ(MainFileAlone(file).at("Item0"), 5);
-
   vfs.Reset();
   w.Step();
   EXPECT_FALSE(store.HasPending());
   EXPECT_EQ(vfs.SyncsOnThisThread(), 0) << "the frame's commit started the log over";
-  park.Release();
-  round.join();
+  Release();
   EXPECT_EQ(MainFileAlone(file).at("Item0"), 6) << "the round copies that frame back too";
 }
 
