@@ -3,8 +3,8 @@
 //
 // Reads come from memory. Inside a frame the sets are collected and committed together in one
 // transaction when the frame ends (the engine module hook), so every action of the game is
-// stored whole or not at all and a kill loses at most the frame it hit. Outside a frame a set
-// commits before it returns.
+// stored whole or not at all and a kill loses at most the frame it hit (one more in the window
+// said below). Outside a frame a set commits before it returns.
 //
 // A failed commit keeps the values and is retried at the next commit; it is logged once, then
 // at most once a minute of game time with a count. A commit that finds the file damaged moves
@@ -19,12 +19,12 @@
 // One game at a time writes a store: a second game on the same data dir (or a second store on
 // the same file) reads the progress, says that it is in use and stores none of its changes.
 //
-// Commits only append to SQLite's log (the -wal) and never wait for the disk or for a lock.
-// Copying the log back into the main file and starting it over (a checkpoint) costs syncs, so
-// the store's checkpointer thread does it (see store_checkpointer.h): at open, at scene loads,
-// when the app pauses (these wait for it) and after a commit that left kMaxLogFrames or more
-// in the log (this one does not). Closing the store copies the log back on the caller's
-// thread, once the checkpointer has ended.
+// Commits only append to SQLite's log (the -wal); a frame's commit never waits for a sync of
+// the disk or for a lock. Copying the log back into the main file and starting it over (a
+// checkpoint) costs syncs, so the store's checkpointer thread does it (see store_checkpointer.h):
+// at open, at scene loads, when the app pauses (these wait for it) and after a commit that left
+// kMaxLogFrames or more in the log (this one does not). Closing the store copies the log back on
+// the caller's thread, once the checkpointer has ended.
 //
 // The checkpointer holds the log for the one write that starts it over (a page and one sync
 // of the log's header; plus the copy of any frames committed during its copy, when commits
@@ -33,6 +33,7 @@
 // transaction, so every action is still stored whole. A kill in that window loses, besides the
 // frame it hit, the frames whose commits met the write: one frame more at most while the write
 // takes less than a frame. A commit outside a frame waits for the write and then commits.
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
