@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "game/construction/ui_manager.h"
@@ -151,16 +152,29 @@ BENCHMARK(BM_FrameWithDeliveries)->Arg(0)->Arg(1)->Arg(4)->Unit(benchmark::kMicr
 
 // The tail of a long session: 20,000 frames, each with one delivery, timed one by one. A frame
 // of a phone game has no room for a stall of the disk, so the counters are the 99.9th
-// percentile and the worst frame (goal: both under 0.5 ms), beside the median. The argument is
-// the number of frames between two scene loads (0: none in the whole session); a load's own
-// frame builds a scene and is not among the timed ones, its checkpoint goes with it.
+// percentile and the worst frame (goal: both under 0.5 ms), beside the median, and the size
+// the log (the -wal) reached, which must stay bounded. The argument is the number of frames
+// between two scene loads (0: none in the whole session); a load's own frame builds a scene
+// and is not among the timed ones, its checkpoint goes with it. The second is the time from
+// one frame's start to the next's, in microseconds (0: back to back, about a hundred times a
+// game's rate; a game's is 16,667): the checkpointer's thread copies the log back while the
+// frames commit, and kept_for_next counts the frames whose commit met its restart write.
 void BM_FrameTailWithDeliveries(benchmark::State& state) {
   StoreWorld w;
   const long loadEvery = state.range(0);
+  const auto gap = std::chrono::microseconds(state.range(1));
+  auto next = std::chrono::steady_clock::now();
   std::vector<double> micros;
   micros.reserve(static_cast<std::size_t>(state.max_iterations));
   int value = 0;
+  long kept = 0;  // frames whose commit met the checkpointer's restart write
   for (auto _ : state) {
+    if (gap.count() > 0) {
+      state.PauseTiming();
+      next += gap;
+      std::this_thread::sleep_until(next);
+      state.ResumeTiming();
+    }
     const auto start = std::chrono::steady_clock::now();
     w.FrameDoing([&] {
       ++w.inventory().ressourceItems[0].quantity;
@@ -170,6 +184,7 @@ void BM_FrameTailWithDeliveries(benchmark::State& state) {
     micros.push_back(
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
             .count());
+    if (w.store().HasPending()) ++kept;
     if (loadEvery > 0 && static_cast<long>(micros.size()) % loadEvery == 0) {
       state.PauseTiming();
       w.store().OnSceneUnload();
@@ -185,10 +200,18 @@ void BM_FrameTailWithDeliveries(benchmark::State& state) {
   state.counters["worst_us"] = micros.back();
   state.counters["over_500us"] =
       static_cast<double>(micros.end() - std::upper_bound(micros.begin(), micros.end(), 500.0));
+  state.counters["kept_for_next"] = static_cast<double>(kept);
+  // SQLite reuses the -wal from its start and never shrinks it: its size is its largest.
+  w.store().WaitForCheckpoints();
+  std::filesystem::path log = w.store().File();
+  log += "-wal";
+  std::error_code ec;
+  state.counters["wal_MB"] = static_cast<double>(std::filesystem::file_size(log, ec)) / 1e6;
 }
 BENCHMARK(BM_FrameTailWithDeliveries)
-    ->Arg(0)
-    ->Arg(1000)
+    ->Args({0, 0})
+    ->Args({1000, 0})
+    ->Args({0, 2000})
     ->Iterations(20'000)
     ->Unit(benchmark::kMicrosecond);
 

@@ -5,13 +5,31 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/scene/engine.h"
+#include "platform/services/store_checkpointer.h"
 #include "platform/services/store_connection.h"
 #include "platform/services/store_lock.h"
 #include "platform/services/store_recovery.h"
 
 namespace {
+
 using StoreRecovery::Reading;
 using Verdict = StoreRecovery::Reading::Verdict;
+using Result = StoreConnection::Result;
+
+// Writes `pending` under the checkpointer's log lock, into `result`. A frame's commit never
+// waits for that lock: false, nothing written, while the checkpointer holds it.
+bool WriteUnlessHeld(StoreCheckpointer* checkpointer, StoreConnection& db,
+                     const StoreValues& pending, Result& result, std::string& error) {
+  const Engine* engine = Engine::Current();
+  std::unique_lock<std::mutex> log;
+  if (checkpointer) {
+    log = checkpointer->LockLog(!(engine && engine->InFrame()));
+    if (!log.owns_lock()) return false;
+  }
+  result = db.Write(pending, error);
+  return true;
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) {}
@@ -19,6 +37,8 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 SettingsStore::~SettingsStore() {
   Commit();
   if (owner_) failures_.Closing(pending_.size());
+  // The writer closes last: SQLite copies the log back into the main file then and removes it.
+  checkpointer_.reset();
   db_.reset();
   lock_.reset();
 }
@@ -65,20 +85,15 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
 void SettingsStore::OpenAsOwner() {
   const std::string name = file_.string();
   Reading r = StoreRecovery::ReadUntouched(file_);
-  if (r.verdict == Verdict::kUnreachable) {
-    Log::Error("cannot read settings store " + name + " (" + r.error +
-               "): progress is kept in memory only");
-    return;
-  }
   if (r.verdict == Verdict::kDamaged) {
     const StoreRecovery::Kept kept = StoreRecovery::KeepAside(file_);
     if (!kept.error.empty()) {
-      Log::Error(kept.error + "; settings store " + name + " is unreadable (" + r.error +
+      Log::Error(kept.error + "; settings store " + name + " cannot be used (" + r.error +
                  "): progress is kept in memory only");
       return;
     }
     movedAside_ = kept.main;
-    Log::Warning("settings store " + name + " is unreadable (" + r.error + "): kept as " +
+    Log::Warning("settings store " + name + " cannot be used (" + r.error + "): kept as " +
                  StoreRecovery::Names(kept) + ", starting with an empty store");
   } else {
     values_ = std::move(r.values);
@@ -89,8 +104,9 @@ void SettingsStore::OpenAsOwner() {
     failures_.Failed(error, Time::GameTime());
     return;
   }
-  // The last run did not close the store: its log is copied back now, before any frame.
-  if (r.liveLog) Checkpoint();
+  // Before any frame: copies back the log of a run that did not close the store, and writes
+  // the header of the log, whose sync would otherwise fall in the first frame's commit.
+  Checkpoint();
 }
 
 bool SettingsStore::OpenConnection(std::string& error) {
@@ -117,11 +133,16 @@ bool SettingsStore::OpenConnection(std::string& error) {
     error = "cannot open " + file_.string() + " for writing: " + error;
     return false;
   }
-  nextCheckpoint_ = kMaxLogFrames;
+  if (!checkpointer_) {
+    checkpointer_ = std::make_unique<StoreCheckpointer>(file_, kMaxLogFrames);
+    checkpointer_->SetHooks({copiedHook_, logHeldHook_});
+  }
   return true;
 }
 
 bool SettingsStore::ReplaceDamaged(std::string why, std::string& error) {
+  // Its connections never copy the log back when they close.
+  checkpointer_.reset();
   StoreConnection::CloseUntouched(std::move(db_));
   const StoreRecovery::Kept kept = StoreRecovery::KeepAside(file_);
   if (!kept.error.empty()) {
@@ -161,23 +182,24 @@ void SettingsStore::Set(std::string_view key, std::int32_t value) {
   Engine* engine = Engine::Current();
   if (engine && engine->InFrame()) return;
   Commit();
-  CheckpointIfFull();
+  WakeCheckpointer();
 }
 
 bool SettingsStore::Commit() {
   if (pending_.empty()) return true;
   if (!owner_) return false;
   std::string error;
-  StoreConnection::Result result = StoreConnection::Result::kFailed;
+  Result result = Result::kFailed;
   if (db_ || OpenConnection(error)) {
-    result = db_->Write(pending_, error);
-    if (result == StoreConnection::Result::kDamaged && ReplaceDamaged(error, error))
-      result = db_->Write(pending_, error);
+    if (!WriteUnlessHeld(checkpointer_.get(), *db_, pending_, result, error)) return false;
+    if (result == Result::kDamaged && ReplaceDamaged(error, error) &&
+        !WriteUnlessHeld(checkpointer_.get(), *db_, pending_, result, error))
+      return false;
   }
-  if (result != StoreConnection::Result::kOk) {
+  if (result != Result::kOk) {
     // A handle that SQLite opened read-only stays so: the next commit opens a new one, which
     // writes once the file or its folder can be written again.
-    if (result == StoreConnection::Result::kReadOnly) db_.reset();
+    if (result == Result::kReadOnly) db_.reset();
     failures_.Failed(error, Time::GameTime());
     return false;
   }
@@ -188,20 +210,24 @@ bool SettingsStore::Commit() {
 
 void SettingsStore::OnFrameEnd() {
   Commit();
-  CheckpointIfFull();
+  WakeCheckpointer();
 }
 
-void SettingsStore::CheckpointIfFull() {
-  // After the commit, never inside it: a frame whose commit filled the log pays for copying
-  // it back, once every kMaxLogFrames pages written.
-  if (db_ && db_->LogFrames() >= nextCheckpoint_) Checkpoint();
+void SettingsStore::WakeCheckpointer() {
+  if (db_ && checkpointer_) checkpointer_->Committed(db_->LogFrames());
 }
 
 void SettingsStore::Checkpoint() {
-  if (!db_) return;
-  // A failed checkpoint loses nothing: the log keeps every frame, and the next checkpoint
-  // point tries again (a damaged file is found by the next commit).
-  std::string error;
-  db_->Checkpoint(error);
-  nextCheckpoint_ = db_->LogFrames() + kMaxLogFrames;
+  if (checkpointer_) checkpointer_->Checkpoint();
+}
+
+void SettingsStore::WaitForCheckpoints() const {
+  if (checkpointer_) checkpointer_->WaitUntilIdle();
+}
+
+void SettingsStore::SetCheckpointHooks(std::function<void()> copied,
+                                       std::function<void()> logHeld) {
+  copiedHook_ = std::move(copied);
+  logHeldHook_ = std::move(logHeld);
+  if (checkpointer_) checkpointer_->SetHooks({copiedHook_, logHeldHook_});
 }

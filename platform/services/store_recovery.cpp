@@ -7,14 +7,12 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/services/store_connection.h"
+
 namespace StoreRecovery {
 namespace {
 
 using Verdict = Reading::Verdict;
-
-bool IsDamage(int rc) {
-  return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
-}
 
 std::uintmax_t SizeOrZero(const std::filesystem::path& file) {
   std::error_code ec;
@@ -52,10 +50,13 @@ Reading EmptyStore() {
   return r;
 }
 
+// Whatever SQLite's error (damage, a header or schema it does not support, no permission),
+// a file it cannot read holds no progress the store can use.
 Reading Failure(sqlite3* db, int rc) {
   Reading r;
-  r.verdict = IsDamage(rc) ? Verdict::kDamaged : Verdict::kUnreachable;
+  r.verdict = Verdict::kDamaged;
   r.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  r.noRoom = (rc & 0xff) == SQLITE_FULL;
   return r;
 }
 
@@ -138,6 +139,31 @@ void RemoveScratch(const std::filesystem::path& scratch) {
     std::filesystem::remove(Companion(scratch, suffix), ec);
 }
 
+// Copies `from` to `to` that this process may write, whatever the permissions of `from`.
+bool CopyWritable(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(from, to, ec);
+  if (!ec)
+    std::filesystem::permissions(
+        to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::add, ec);
+  return !ec;
+}
+
+// Reads the copy `scratch`, then opens it as the store's writing connection does and writes
+// a value to it.
+Reading ReadAndWriteCopy(const std::filesystem::path& scratch) {
+  Reading r = ReadFile(scratch.string(), 0);
+  if (r.verdict != Verdict::kReadable) return r;
+  std::string error;
+  const int rc = StoreConnection::TryWrite(scratch, error);
+  if (rc != SQLITE_OK) {
+    r = Failure(nullptr, rc);
+    r.error = "the store cannot write it: " + error;
+  }
+  return r;
+}
+
 // A free name beside `store` for keeping it: never the name of an earlier kept store.
 std::filesystem::path AsideName(const std::filesystem::path& store) {
   const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
@@ -165,21 +191,23 @@ std::filesystem::path Companion(const std::filesystem::path& store, const char* 
 Reading ReadUntouched(const std::filesystem::path& store) {
   if (!Exists(store)) return EmptyStore();
   const std::filesystem::path log = Companion(store, "-wal");
-  if (SizeOrZero(log) == 0) {
-    // Immutable: SQLite takes no lock, opens no -wal or -shm and reads the main file alone,
-    // which holds everything when the -wal is empty.
-    return ReadFile(Uri(store, "immutable=1"), SQLITE_OPEN_URI);
-  }
-  // The -wal holds frames the main file lacks: SQLite reads the two together only through a
-  // -shm it rebuilds, so it reads a copy of them.
+  const bool liveLog = SizeOrZero(log) > 0;
+  // SQLite reads a -wal with its main file only through a -shm it rebuilds, and writes only
+  // to files it may change: it works on a copy of the two (never of the -shm).
   const std::filesystem::path scratch = Companion(store, ".check");
   RemoveScratch(scratch);
-  std::error_code ec;
-  std::filesystem::copy_file(store, scratch, ec);
-  if (!ec) std::filesystem::copy_file(log, Companion(scratch, "-wal"), ec);
-  Reading r = ec ? ReadShared(store) : ReadFile(scratch.string(), 0);
+  const bool copied =
+      CopyWritable(store, scratch) && (!liveLog || CopyWritable(log, Companion(scratch, "-wal")));
+  Reading r;
+  if (copied) r = ReadAndWriteCopy(scratch);
+  // Without a copy, or without room on the disk for the copy's own -wal and -shm, the file is
+  // read where it is and not tried for writing (the store could not write there either): the
+  // main file alone when the -wal is empty, as immutable (SQLite takes no lock and opens no
+  // -wal or -shm), otherwise through SQLite's locking.
+  if (!copied || r.noRoom)
+    r = liveLog ? ReadShared(store) : ReadFile(Uri(store, "immutable=1"), SQLITE_OPEN_URI);
   RemoveScratch(scratch);
-  r.liveLog = true;
+  r.liveLog = liveLog;
   return r;
 }
 

@@ -4,7 +4,8 @@
 // SQLite changes a store as soon as it opens it for writing: it replays the -wal into the main
 // file when it closes, deletes a -wal that sits beside an empty main file and rebuilds the
 // -shm. So a store is first read without any byte of it, its -wal or its -shm changing; only a
-// readable store is opened for writing, and a damaged one is moved aside exactly as it was.
+// store that reads and takes a write is opened for writing, and any other file is moved aside
+// exactly as it was.
 
 #include <filesystem>
 #include <string>
@@ -19,20 +20,26 @@ std::filesystem::path Companion(const std::filesystem::path& store, const char* 
 
 struct Reading {
   enum class Verdict {
-    kReadable,    // `values` holds the store's content
-    kDamaged,     // not a store, damaged, or rows that are not keys with 32-bit values
-    kUnreachable  // the file could not be read (permissions, I/O): it may be sound
+    kReadable,  // `values` holds the store's content
+    kDamaged    // SQLite cannot read it or the store cannot write it, whatever the reason (not a
+                // store, a damaged page or header, a table the store cannot write, rows that
+                // are not keys with 32-bit values, no permission to read it)
   };
-  Verdict verdict = Verdict::kUnreachable;
+  Verdict verdict = Verdict::kDamaged;
   StoreValues values;
   std::string error;
   // The -wal held frames: the store has not been closed cleanly since its last writes.
   bool liveLog = false;
+  // The disk had no room for what reading needed: the verdict says nothing of the file.
+  bool noRoom = false;
 };
 
 // Reads the store of a game that holds its lock (no other writer), changing no byte of the
-// file, its -wal or its -shm: the main file alone when the -wal is empty, otherwise a copy of
-// both made beside them. A missing file reads as an empty store.
+// file, its -wal or its -shm. It reads a copy of the file and its -wal made beside them, and
+// opens that copy as the store's writing connection does and writes to it: a file the store
+// could read but never write counts as damaged. When no copy can be made (a folder that
+// takes no file), it reads the main file alone if the -wal is empty, and through SQLite's
+// locking otherwise. A missing file reads as an empty store.
 Reading ReadUntouched(const std::filesystem::path& store);
 
 // Reads a store that another game may be writing, through SQLite's locking, without writing.

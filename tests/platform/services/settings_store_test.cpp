@@ -210,6 +210,34 @@ std::string WrongValues(const std::filesystem::path& dir) {
   return ReadBytes(other);
 }
 
+// A sound store with three rows, written by the store and closed: WAL mode, 4096-byte pages.
+std::string SoundStore(const std::filesystem::path& dir) {
+  const auto sound = dir / "sound.db";
+  {
+    auto s = SettingsStore::Open(sound);
+    for (const char* key : {"Item0", "Item1", "levelDisplay"}) s->Set(key, 4);
+  }
+  return ReadBytes(sound);
+}
+
+// A sound store whose bytes at `offset` are replaced by `bytes`.
+std::string Patched(const std::filesystem::path& dir, std::size_t offset,
+                    const std::string& bytes) {
+  std::string file = SoundStore(dir);
+  file.replace(offset, bytes.size(), bytes);
+  return file;
+}
+
+// A database made by `sql`, in rollback-journal mode as any SQLite program makes it.
+std::string MadeBy(const std::filesystem::path& dir, const char* sql) {
+  const auto made = dir / "made.db";
+  sqlite3* db = nullptr;
+  sqlite3_open(made.string().c_str(), &db);
+  StoreFiles::Exec(db, sql);
+  sqlite3_close(db);
+  return ReadBytes(made);
+}
+
 void PrintTo(const BadFile& f, std::ostream* out) {
   *out << f.name;
 }
@@ -233,11 +261,59 @@ TEST_P(UnreadableStore, IsMovedAsideKeptAndReplacedByAnEmptyStore) {
   EXPECT_TRUE(ReadBytes(store->MovedAside()) == bytes) << "the kept file changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore,
-                         ::testing::Values(BadFile{"NotADatabase", NotADatabase},
-                                           BadFile{"Truncated", TruncatedStore},
-                                           BadFile{"WrongValues", WrongValues}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableStore,
+    ::testing::Values(
+        BadFile{"NotADatabase", NotADatabase}, BadFile{"Truncated", TruncatedStore},
+        BadFile{"WrongValues", WrongValues},
+        // The header of the first page, field by field.
+        BadFile{"TruncatedHeader", [](const auto& d) { return SoundStore(d).substr(0, 60); }},
+        BadFile{"PageSizeNotAPowerOfTwo",
+                [](const auto& d) { return Patched(d, 16, std::string("\x03\x00", 2)); }},
+        BadFile{"PageSizeTooSmall",
+                [](const auto& d) { return Patched(d, 16, std::string("\x00\x80", 2)); }},
+        BadFile{"WriteVersionTooNew", [](const auto& d) { return Patched(d, 18, "\x03"); }},
+        BadFile{"ReadVersionTooNew", [](const auto& d) { return Patched(d, 19, "\x03"); }},
+        BadFile{"AllBytesReserved", [](const auto& d) { return Patched(d, 20, "\xff"); }},
+        BadFile{"PayloadFractionsChanged", [](const auto& d) { return Patched(d, 21, "\x41"); }},
+        BadFile{"PageCountBeyondTheFile",
+                [](const auto& d) { return Patched(d, 28, std::string("\x00\x01\x00\x00", 4)); }},
+        BadFile{"SchemaFormatTooNew",
+                [](const auto& d) { return Patched(d, 44, std::string("\x00\x00\x00\x05", 4)); }},
+        BadFile{"SchemaFormatAllOnes",
+                [](const auto& d) { return Patched(d, 44, "\xff\xff\xff\xff"); }},
+        // The schema: what SQLite reads but the store cannot write.
+        BadFile{"MalformedSchema",
+                [](const auto& d) {
+                  return MadeBy(d,
+                                "CREATE TABLE settings(key TEXT PRIMARY KEY "
+                                "NOT NULL, value INTEGER NOT NULL);"
+                                "PRAGMA writable_schema=ON;"
+                                "UPDATE sqlite_master SET sql = 'CREATE "
+                                "TABLE settings(' WHERE name = 'settings';");
+                }},
+        BadFile{"TableWithoutKey",
+                [](const auto& d) {
+                  return MadeBy(d,
+                                "CREATE TABLE settings(key TEXT NOT NULL, "
+                                "value INTEGER NOT NULL);"
+                                "INSERT INTO settings VALUES('Item0', 4);");
+                }},
+        BadFile{"SettingsIsAView",
+                [](const auto& d) {
+                  return MadeBy(d,
+                                "CREATE TABLE t(key TEXT, value INTEGER);"
+                                "CREATE VIEW settings AS SELECT * FROM t;");
+                }},
+        BadFile{"WritesRefusedByATrigger",
+                [](const auto& d) {
+                  return MadeBy(d,
+                                "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, "
+                                "value INTEGER NOT NULL);"
+                                "CREATE TRIGGER refuse BEFORE INSERT ON settings "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, ASecondUnreadableFileDoesNotOverwriteTheFirstKeptOne) {
   std::filesystem::path first, second;

@@ -7,6 +7,7 @@
 
 #include "platform/services/settings_store.h"
 #include "tests/platform/services/store_files.h"
+#include "tests/platform/services/sync_tracking_vfs.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -57,6 +58,21 @@ TEST_F(StoreRecoveryTest, ADamagedMainFileIsKeptWithItsLogAndShmByteForByte) {
   store->Set("Item0", 5);
   EXPECT_EQ(SettingsStore::Open(file)->Get("Item0"), 5);
   EXPECT_TRUE(StoreFiles::Read(store->MovedAside()) == left) << "a kept file changed";
+  ExpectNoScratchFiles();
+}
+
+// Reading tries the file's copy for writing: on a disk without room for the copy's own log,
+// that try says nothing of the file, which is read where it is and kept in use.
+TEST_F(StoreRecoveryTest, ADiskWithoutRoomForTheTryOfTheCopyReadsTheFileWhereItIs) {
+  SettingsStore::Open(file)->Set("Item0", 4);
+  SyncTrackingVfs vfs;  // outlives the store
+  vfs.FillDiskFor(".check");
+  auto store = SettingsStore::Open(file);
+  EXPECT_TRUE(store->MovedAside().empty()) << "a sound file was moved aside";
+  EXPECT_TRUE(store->Persistent());
+  EXPECT_EQ(store->Get("Item0"), 4);
+  store->Set("Item1", 2);
+  EXPECT_FALSE(store->HasPending());
   ExpectNoScratchFiles();
 }
 

@@ -1,12 +1,17 @@
 #include "tests/platform/services/sync_tracking_vfs.h"
 
-#include <atomic>
 #include <map>
+#include <mutex>
+#include <thread>
 
 namespace {
 
-std::atomic<int> gSyncs{0};
+// The checkpointer's thread syncs while the test's thread reads.
+std::mutex gMutex;
+std::map<std::thread::id, int> gSyncs;
+std::map<std::thread::id, int> gSleeps;
 std::map<std::string, std::string> gSynced;
+std::string gFullFor;  // empty: no file is on a full disk
 
 // A file of the tracking system: the real file's state follows it in the same allocation.
 struct File {
@@ -26,13 +31,22 @@ int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
   return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
+  const char* name = reinterpret_cast<File*>(f)->name;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    if (name && !gFullFor.empty() && std::string(name).find(gFullFor) != std::string::npos)
+      return SQLITE_FULL;
+  }
   return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
   return Real(f)->pMethods->xTruncate(Real(f), size);
 }
 int Sync(sqlite3_file* f, int flags) {
-  ++gSyncs;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    ++gSyncs[std::this_thread::get_id()];
+  }
   const int rc = Real(f)->pMethods->xSync(Real(f), flags);
   const char* name = reinterpret_cast<File*>(f)->name;
   sqlite3_int64 size = 0;
@@ -42,6 +56,7 @@ int Sync(sqlite3_file* f, int flags) {
   if (size > 0 &&
       Real(f)->pMethods->xRead(Real(f), bytes.data(), static_cast<int>(size), 0) != SQLITE_OK)
     return rc;
+  std::lock_guard<std::mutex> lock(gMutex);
   gSynced[name] = std::move(bytes);
   return rc;
 }
@@ -128,6 +143,14 @@ int FullPathname(sqlite3_vfs* vfs, const char* name, int size, char* out) {
   auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
   return real->xFullPathname(real, name, size, out);
 }
+int Sleep(sqlite3_vfs* vfs, int micros) {
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    ++gSleeps[std::this_thread::get_id()];
+  }
+  auto* real = static_cast<sqlite3_vfs*>(vfs->pAppData);
+  return real->xSleep(real, micros);
+}
 
 }  // namespace
 
@@ -141,9 +164,13 @@ SyncTrackingVfs::SyncTrackingVfs() : real_(sqlite3_vfs_find(nullptr)) {
   vfs_.xDelete = Delete;
   vfs_.xAccess = Access;
   vfs_.xFullPathname = FullPathname;
+  vfs_.xSleep = Sleep;
   sqlite3_vfs_register(&vfs_, 1);
-  gSyncs = 0;
+  std::lock_guard<std::mutex> lock(gMutex);
+  gSyncs.clear();
+  gSleeps.clear();
   gSynced.clear();
+  gFullFor.clear();
 }
 
 SyncTrackingVfs::~SyncTrackingVfs() {
@@ -153,14 +180,37 @@ SyncTrackingVfs::~SyncTrackingVfs() {
 }
 
 int SyncTrackingVfs::Syncs() const {
-  return gSyncs;
+  std::lock_guard<std::mutex> lock(gMutex);
+  int syncs = 0;
+  for (const auto& [thread, count] : gSyncs) syncs += count;
+  return syncs;
+}
+
+int SyncTrackingVfs::SyncsOnThisThread() const {
+  std::lock_guard<std::mutex> lock(gMutex);
+  auto it = gSyncs.find(std::this_thread::get_id());
+  return it == gSyncs.end() ? 0 : it->second;
+}
+
+int SyncTrackingVfs::SleepsOnThisThread() const {
+  std::lock_guard<std::mutex> lock(gMutex);
+  auto it = gSleeps.find(std::this_thread::get_id());
+  return it == gSleeps.end() ? 0 : it->second;
 }
 
 void SyncTrackingVfs::Reset() {
-  gSyncs = 0;
+  std::lock_guard<std::mutex> lock(gMutex);
+  gSyncs.clear();
+  gSleeps.clear();
 }
 
 std::string SyncTrackingVfs::SyncedBytes(const std::filesystem::path& file) const {
+  std::lock_guard<std::mutex> lock(gMutex);
   auto it = gSynced.find(file.string());
   return it == gSynced.end() ? std::string() : it->second;
+}
+
+void SyncTrackingVfs::FillDiskFor(const std::string& part) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gFullFor = part;
 }
