@@ -60,7 +60,7 @@ SceneNode* PlayerBag::CurrentStack() const {
   const auto index = static_cast<std::size_t>(currentRessource);
   if (currentRessource < 0 || index >= Node().ChildCount()) {
     Log::Error("PlayerBag has no stack " + std::to_string(static_cast<int>(currentRessource)) +
-               " (its node holds " + std::to_string(Node().ChildCount()) + ")");
+               ": its node has " + std::to_string(Node().ChildCount()) + " children");
     return nullptr;
   }
   return Node().Child(index);

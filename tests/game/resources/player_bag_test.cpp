@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, PlayerBagMissing,
     ::testing::Values(MissingCase{"TwoStacksOnly",
                                   {{10, 10}, 5},
-                                  "PlayerBag has no stack 3 (its node holds 2)",
+                                  "PlayerBag has no stack 3: its node has 2 children",
                                   true,
                                   {},
                                   "1"},
@@ -345,7 +345,7 @@ TEST(PlayerBag, ATypeBelowZeroNamesNeitherAStackNorALabel) {
   c.bag->currentRessource = static_cast<RessourceType>(-1);
   c.bag->resCount = 25;
   c.bag->UpdateResInTheBag();
-  EXPECT_EQ(w.log.Count(LogLevel::Error, "PlayerBag has no stack -1 (its node holds 5)"), 1);
+  EXPECT_EQ(w.log.Count(LogLevel::Error, "PlayerBag has no stack -1: its node has 5 children"), 1);
   EXPECT_EQ(w.log.Count(LogLevel::Error, "UIManager.textRessourcesCount has no entry -1"), 1);
   EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 2);
   for (std::size_t t = 0; t < 5; ++t) EXPECT_TRUE(c.Visible(t).empty()) << t;
