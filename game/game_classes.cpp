@@ -7,6 +7,7 @@
 #include "game/flow/quento_analytics.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/tog_vib.h"
+#include "game/resources/player_bag.h"
 #include "game/resources/player_controller.h"
 #include "game/resources/player_data.h"
 #include "game/resources/player_inventory.h"
@@ -24,6 +25,7 @@ void RegisterGameClasses() {
   ClassRegistry::Register<PlayerInventory>();
   ClassRegistry::Register<PlayerData>();
   ClassRegistry::Register<PlayerController>();
+  ClassRegistry::Register<PlayerBag>();
   ClassRegistry::Register<QuentoAnalytics>();
   ClassRegistry::Register<TogVib>();
   ClassRegistry::Register<SaveManager>();

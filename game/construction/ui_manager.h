@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/resources/ressource_manager.h"
 #include "library/mono_singleton.h"
 #include "platform/ui/text_label.h"
 
@@ -14,6 +15,10 @@ class UIManager : public MonoSingleton<UIManager> {
   std::vector<Ref<TextLabel>> textRessourcesCount;
 
   void Init() override {}
+
+  // The count label of `type`, or nullptr with one error when the HUD has no entry for it or
+  // the entry's label is gone.
+  TextLabel* CountLabel(RessourceType type) const;
 
   static void DescribeFields(FieldTableBuilder<UIManager>& b);
 };

@@ -54,16 +54,8 @@ void PlayerInventory::UpdateUIText(bool updateUI) {
 
   UIManager* ui = UIManager::Instance();
   if (!ui) return;
-  for (std::size_t i = 0; i < kStored.size(); ++i) {
-    const auto label = static_cast<std::size_t>(kStored[i]);
-    TextLabel* text =
-        label < ui->textRessourcesCount.size() ? ui->textRessourcesCount[label].Get() : nullptr;
-    if (text) {
-      text->text = std::to_string(stored[i]);
-    } else {
-      LogEmptyReference("UIManager.textRessourcesCount");
-    }
-  }
+  for (std::size_t i = 0; i < kStored.size(); ++i)
+    if (TextLabel* text = ui->CountLabel(kStored[i])) text->text = std::to_string(stored[i]);
 }
 
 void PlayerInventory::DescribeFields(FieldTableBuilder<PlayerInventory>& b) {
