@@ -15,6 +15,7 @@
 
 class PlayerMovement : public Script {
  public:
+  // The on-screen joystick, read in every physics step.
   Ref<VirtualJoystick> variableJoystick;
   // World units per second at full deflection.
   float speed = 0.0f;
