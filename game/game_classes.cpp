@@ -7,6 +7,7 @@
 #include "game/flow/quento_analytics.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/tog_vib.h"
+#include "game/movement/player_movement.h"
 #include "game/resources/player_bag.h"
 #include "game/resources/player_controller.h"
 #include "game/resources/player_data.h"
@@ -29,4 +30,5 @@ void RegisterGameClasses() {
   ClassRegistry::Register<QuentoAnalytics>();
   ClassRegistry::Register<TogVib>();
   ClassRegistry::Register<SaveManager>();
+  ClassRegistry::Register<PlayerMovement>();
 }

@@ -79,6 +79,12 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
   return FromMatrix(b);
 }
 
+Quat Quat::LookRotation(Vec3 forward, Vec3 up, Quat current) {
+  // Normalized() is zero for these lengths and for NaN.
+  if (forward.Normalized().SqrLength() == 0.0f) return current;
+  return LookRotation(forward, up);
+}
+
 Quat Quat::Lerp(Quat a, Quat b, float t) {
   t = Mathf::Clamp01(t);
   if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};

@@ -19,8 +19,12 @@ struct Quat {
   static Quat Euler(float x, float y, float z) { return Euler(Vec3{x, y, z}); }
   // Rotation of `degrees` about `axis` (normalised inside).
   static Quat AngleAxis(float degrees, Vec3 axis);
-  // Rotation whose forward axis is `forward` and whose up axis leans towards `up`.
+  // Rotation whose forward axis is `forward` and whose up axis leans towards `up`; identity for a
+  // `forward` of length 1e-6 or less.
   static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::Up());
+  // The same, but `current` for a `forward` of length 1e-6 or less (or NaN): a node turned along
+  // a direction that is not there (a step without motion) keeps its rotation.
+  static Quat LookRotation(Vec3 forward, Vec3 up, Quat current);
   // Normalised linear interpolation along the shorter arc, t clamped to 0..1.
   static Quat Lerp(Quat a, Quat b, float t);
   static constexpr float Dot(Quat a, Quat b) {

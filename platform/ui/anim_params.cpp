@@ -4,6 +4,12 @@
 
 void AnimParams::SetBool(const std::string& name, bool value) {
   bools_[name] = value;
+  ++boolWrites_[name];
+}
+
+int AnimParams::BoolWriteCount(const std::string& name) const {
+  auto it = boolWrites_.find(name);
+  return it != boolWrites_.end() ? it->second : 0;
 }
 
 bool AnimParams::GetBool(const std::string& name) const {

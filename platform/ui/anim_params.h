@@ -25,6 +25,9 @@ class AnimParams : public Component {
   // False for a bool never set.
   bool GetBool(const std::string& name) const;
   const std::map<std::string, bool>& Bools() const { return bools_; }
+  // Number of SetBool calls for `name`, the same value again included: a test sees which writes
+  // a script made.
+  int BoolWriteCount(const std::string& name) const;
 
   // Raises a trigger: pending until consumed or reset, and appended to the trigger log.
   void SetTrigger(const std::string& name);
@@ -42,6 +45,7 @@ class AnimParams : public Component {
 
  private:
   std::map<std::string, bool> bools_;
+  std::map<std::string, int> boolWrites_;
   std::map<std::string, bool> pendingTriggers_;
   std::vector<TriggerHit> triggerLog_;
 };

@@ -150,6 +150,28 @@ TEST(Quat, LookRotationPointsForwardAlongTheDirection) {
   EXPECT_THAT(Quat::LookRotation(Vec3::Up()) * Vec3::Forward(), Vec3Near(Vec3::Up()));
 }
 
+TEST(Quat, LookRotationAlongNoDirectionKeepsTheCurrentRotation) {
+  const Quat current = Quat::Euler(0, 270, 0);  // facing -X
+  struct Case {
+    const char* name;
+    Vec3 forward;
+    Vec3 faces;  // forward axis of the result
+  };
+  const Case cases[] = {
+      {"zero", {0, 0, 0}, {-1, 0, 0}},
+      {"a tenth of 1e-6", {1e-7f, 0, 0}, {-1, 0, 0}},
+      {"just under 1e-6", {0, 0, 9e-7f}, {-1, 0, 0}},
+      {"NaN", {kNaN, 0, 0}, {-1, 0, 0}},
+      {"twice 1e-6 turns", {0, 0, 2e-6f}, {0, 0, 1}},
+      {"a unit vector turns", {1, 0, 0}, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THAT(Quat::LookRotation(c.forward, Vec3::Up(), current) * Vec3::Forward(),
+                Vec3Near(c.faces));
+  }
+}
+
 TEST(Vec3, RightIsUpCrossForward) {
   EXPECT_THAT(Vec3::Cross(Vec3::Up(), Vec3::Forward()), Vec3Near(Vec3::Right()));
 }

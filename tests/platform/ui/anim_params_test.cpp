@@ -27,6 +27,11 @@ TEST_F(AnimParamsRecord, BoolsReadBackAndDefaultToFalse) {
   anim->SetBool("run", false);
   EXPECT_FALSE(anim->GetBool("run"));
   EXPECT_EQ(anim->Bools().size(), 2u);
+  // Every write counts, the same value again too.
+  anim->SetBool("run", false);
+  EXPECT_EQ(anim->BoolWriteCount("run"), 3);
+  EXPECT_EQ(anim->BoolWriteCount("death"), 1);
+  EXPECT_EQ(anim->BoolWriteCount("attack"), 0);
 }
 
 TEST_F(AnimParamsRecord, TriggersAreLoggedAndConsumedOnce) {
