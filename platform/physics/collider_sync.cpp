@@ -128,7 +128,9 @@ void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, const Collider& c, bool re
   SlotSource& src = colliders.source[slot];
   const SceneNode& node = c.Node();
   const Vec3 scale = node.LossyScale();
-  readShape = readShape || !(scale == src.scale) || !colliders.parts[slot].shape;
+  // A slot takes part only once its shape was read.
+  assert((readShape || colliders.parts[slot].shape) && "a slot in the contact phase has a shape");
+  readShape = readShape || !(scale == src.scale);
   src.scale = scale;
   if (readShape) ReadShapeFields(c, src, colliders.parts[slot]);
   const bool reshaped = readShape && UpdateShape(slot);
@@ -194,10 +196,8 @@ void PhysicsWorld::Impl::LeaveOut(std::uint32_t slot) {
 
 void PhysicsWorld::Impl::RebuildSolids() {
   solidsChanged = false;
-  for (BodySlot& b : bodies) {
-    b.state->solids.clear();
-    b.settled = false;
-  }
+  for (BodySlot& b : bodies) b.state->solids.clear();
+  std::fill(settled.begin(), settled.end(), 0);
   for (std::uint32_t slot = 0; slot < colliders.Count(); ++slot) {
     const SlotShape& s = colliders.shape[slot];
     if (s.In() && !s.trigger && s.body != 0) bodies[s.body - 1].state->solids.push_back(slot);

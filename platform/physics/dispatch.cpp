@@ -12,7 +12,10 @@ void PhysicsWorld::Impl::Dispatch() {
   const std::size_t count = c.pairs.size();
   std::size_t e = 0;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kHandlesAhead < count) AskForHandles(c.pairs[i + kHandlesAhead]);
+    if (i + kObjectsAhead < count) AskForObjects(c.pairs[i + kObjectsAhead]);
     while (e < c.ends.size() && c.ends[e].before <= i) SendEnd(c.ends[e++]);
+    if (c.pairState[i] & PairState::kGone) continue;
     const PairRecord& p = c.pairs[i];
     if (i < c.begunFrom) {
       SendPair(EventKind::Continue, p);
@@ -22,6 +25,23 @@ void PhysicsWorld::Impl::Dispatch() {
     }
   }
   while (e < c.ends.size()) SendEnd(c.ends[e++]);
+}
+
+void PhysicsWorld::Impl::AskForHandles(const PairRecord& p) const {
+  if (p.scriptsA.count) Prefetch(&contacts.scripts[p.scriptsA.first]);
+  if (p.scriptsB.count) Prefetch(&contacts.scripts[p.scriptsB.first]);
+}
+
+void PhysicsWorld::Impl::AskForObjects(const PairRecord& p) const {
+  // Only asked for: each call looks its objects up again, checked.
+  if (p.scriptsA.count) {
+    Prefetch(contacts.scripts[p.scriptsA.first].Get());
+    Prefetch(p.b.Get());
+  }
+  if (p.scriptsB.count) {
+    Prefetch(contacts.scripts[p.scriptsB.first].Get());
+    Prefetch(p.a.Get());
+  }
 }
 
 void PhysicsWorld::Impl::SendPair(EventKind kind, const PairRecord& p) {

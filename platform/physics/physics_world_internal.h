@@ -34,6 +34,10 @@ struct PhysicsWorld::Impl {
   ColliderSlots colliders;
   Broadphase broadphase;
   std::vector<BodySlot> bodies;
+  // By body slot, beside `bodies` (the body pass reads it for every body): kinematic at the
+  // latest step with no solid collider, and cleared then. The body pass skips it until its
+  // kinematic flag, velocity or force is set or the solid lists are made again.
+  std::vector<std::uint8_t> settled;
   ContactLists contacts;
 
   // The hierarchy version at the latest full sync of the colliders (kNoVersion once a body came
@@ -112,13 +116,15 @@ struct PhysicsWorld::Impl {
   // Candidate pairs need a collider under a body: each moving collider against the static grid
   // and against the moving ones.
   void FindPairs();
-  // The pairs found: continuing ones are marked seen, new ones wait in `contacts.fresh`.
+  // The pairs found: continuing ones are marked found, new ones wait in `contacts.fresh`.
   void MatchFound();
   // The scripts that hear each slot, listed again when the hierarchy changed.
   void ListScripts();
   // The pair list of this phase (continuing, then begun by key, then begun again by a shape
   // write) and its ends, from the pairs found and the slots' synced state.
   void ClassifyPairs();
+  // Closes the gaps of gone pairs in the pair list and indexes it afresh.
+  void CompactPairs();
   // A side stays in its pair when it is live and did not lose the body it was under.
   bool Stays(std::uint32_t slot, bool wasUnderBody) const;
   void Contacts();
@@ -127,6 +133,11 @@ struct PhysicsWorld::Impl {
 
   // Calls the hooks of the latest contact phase, checking liveness before each call.
   void Dispatch();
+  // A later pair's listed script handles, then the objects they and the other sides' handles
+  // name, are asked for ahead of its calls: they lie all over the heap.
+  static constexpr std::size_t kHandlesAhead = 16, kObjectsAhead = 8;
+  void AskForHandles(const PairRecord& p) const;
+  void AskForObjects(const PairRecord& p) const;
   void SendPair(EventKind kind, const PairRecord& p);
   void SendEnd(const EndEvent& e);
   // Calls `kind` on `self`'s listed scripts about `other`.
