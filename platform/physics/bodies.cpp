@@ -173,11 +173,10 @@ void PhysicsWorld::Impl::PushOut(BodyState& b, SceneNode& node) {
     node.SetPositionUnfiltered(node.Position() + FromBt(total));
     // The solids follow at once, for the next round; their nodes' writes queued them as well.
     for (std::uint32_t slot : b.solids) {
-      const Collider* c = colliders.source[slot].collider.Get();
-      if (!c) continue;
-      const SceneNode& n = c->Node();
-      colliders.rotation[slot] = n.Rotation();
-      colliders.shape[slot].origin = n.TransformPoint(colliders.source[slot].center);
+      const SceneNode* n = colliders.source[slot].node.Get();
+      if (!n) continue;
+      colliders.rotation[slot] = n->Rotation();
+      colliders.shape[slot].origin = n->TransformPoint(colliders.source[slot].center);
       colliders.UpdateBox(slot);
     }
   }

@@ -92,15 +92,14 @@ void PhysicsWorld::Impl::SyncQueued() {
     if (need == SyncNeed::All || s.presence == Presence::BadPose) {
       SyncCollider(slot);
     } else if (s.In()) {
-      if (const Collider* c = colliders.source[slot].collider.Get())
-        SyncPose(slot, *c, need == SyncNeed::Shape);
+      SyncPose(slot, need == SyncNeed::Shape);
     }
   }
   colliders.queue.clear();
 }
 
 void PhysicsWorld::Impl::SyncCollider(std::uint32_t slot) {
-  const Collider* c = colliders.source[slot].collider.Get();
+  const Collider* c = colliders.collider[slot].Get();
   assert(c && "a collider frees its slot when it is destroyed");
   if (!c) return;
   SlotShape& s = colliders.shape[slot];
@@ -113,7 +112,7 @@ void PhysicsWorld::Impl::SyncCollider(std::uint32_t slot) {
   if (live) {
     // A static solid's object stays only while it is one.
     if (s.body != 0 || s.trigger) ReleaseSolid(slot);
-    SyncPose(slot, *c, true);  // takes it in, or leaves it out for a non-finite pose
+    SyncPose(slot, true);  // takes it in, or leaves it out for a non-finite pose
   } else {
     LeaveOut(slot);
   }
@@ -123,17 +122,26 @@ void PhysicsWorld::Impl::SyncCollider(std::uint32_t slot) {
   }
 }
 
-void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, const Collider& c, bool readShape) {
+void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, bool readShape) {
   SlotShape& s = colliders.shape[slot];
   SlotSource& src = colliders.source[slot];
-  const SceneNode& node = c.Node();
+  const SceneNode* n = src.node.Get();
+  assert(n && "a slot's node outlives its collider");
+  if (!n) return;
+  const SceneNode& node = *n;
   const Vec3 scale = node.LossyScale();
   // A slot takes part only once its shape was read.
   assert((readShape || colliders.parts[slot].shape) && "a slot in the contact phase has a shape");
   readShape = readShape || !(scale == src.scale);
   src.scale = scale;
-  if (readShape) ReadShapeFields(c, src, colliders.parts[slot]);
-  const bool reshaped = readShape && UpdateShape(slot);
+  bool reshaped = false;
+  if (readShape) {
+    const Collider* c = colliders.collider[slot].Get();
+    assert(c && "a collider frees its slot when it is destroyed");
+    if (!c) return;
+    ReadShapeFields(*c, src, colliders.parts[slot]);
+    reshaped = UpdateShape(slot);
+  }
   const Vec3 centre = ShapeCentre(node, src.center);
   const Quat rotation = node.Rotation();
   if (!Finite(centre) || !std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w)) {

@@ -86,8 +86,8 @@ void PhysicsWorld::Impl::MatchFound() {
       c.pairState[at] = PairState::kFound | f.underBody;
       continue;
     }
-    c.fresh.push_back({{colliders.source[f.a].collider, colliders.source[f.b].collider, f.key, f.a,
-                        f.b, c.bySlot[f.a].scripts, c.bySlot[f.b].scripts},
+    c.fresh.push_back({{colliders.collider[f.a], colliders.collider[f.b], f.key, f.a, f.b,
+                        c.bySlot[f.a].scripts, c.bySlot[f.b].scripts},
                        f.underBody});
     ++c.bySlot[f.a].pairs;
     ++c.bySlot[f.b].pairs;
@@ -102,7 +102,7 @@ void PhysicsWorld::Impl::ListScripts() {
     ScriptRun& run = contacts.bySlot[slot].scripts;
     run = {static_cast<std::uint32_t>(contacts.scripts.size()), 0};
     // Live or not: enabling a collider changes no hierarchy.
-    const Collider* c = colliders.source[slot].collider.Get();
+    const Collider* c = colliders.collider[slot].Get();
     if (!c) continue;
     for (const auto& comp : c->Node().Components()) {
       if (!comp->Class().isScript || comp->MarkedForRemoval()) continue;

@@ -29,7 +29,7 @@ void PhysicsWorld::Impl::DropPairsOf(std::uint32_t slot, bool owesEnds) {
 Collider* PhysicsWorld::Impl::MakeStandIn(std::uint32_t slot) {
   if (!standIns) standIns = std::make_unique<SceneBuilder>(engine);
   // Called while the collider is destroyed: its handle still names it.
-  const Collider* collider = colliders.source[slot].collider.Get();
+  const Collider* collider = colliders.collider[slot].Get();
   assert(collider && "a stand-in is made of a collider being destroyed");
   const Collider& c = *collider;
   const SlotShape& shape = colliders.shape[slot];

@@ -16,8 +16,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine
 
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world (never: the engine destroys nodes first) forget it.
-  for (const SlotSource& s : impl_->colliders.source)
-    if (Collider* c = s.collider.Get()) c->world_ = nullptr;
+  for (const Ref<Collider>& ref : impl_->colliders.collider)
+    if (Collider* c = ref.Get()) c->world_ = nullptr;
   for (const BodySlot& b : impl_->bodies)
     if (Rigidbody* rb = b.body.Get()) rb->world_ = nullptr;
 }

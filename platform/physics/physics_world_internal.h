@@ -82,7 +82,7 @@ struct PhysicsWorld::Impl {
   void SyncCollider(std::uint32_t slot);
   // Reads a live slot's node pose and scale (and the collider's shape fields when `readShape`
   // or the scale changed), and brings its box and Bullet parts in line.
-  void SyncPose(std::uint32_t slot, const Collider& c, bool readShape);
+  void SyncPose(std::uint32_t slot, bool readShape);
   // Rebuilds the slot's Bullet shape when its scaled dimensions changed; true when it did.
   bool UpdateShape(std::uint32_t slot);
   // A static solid's object in the dynamics world, (again) at its synced shape and pose.
