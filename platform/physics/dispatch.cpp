@@ -3,6 +3,8 @@
 // their handles at each call and checked before it, as any hook may remove, instantiate,
 // disable or move anything.
 
+#include <algorithm>
+
 #include "platform/physics/physics_world_internal.h"
 
 void PhysicsWorld::Impl::Dispatch() {
@@ -10,10 +12,18 @@ void PhysicsWorld::Impl::Dispatch() {
   snapshotFlagWrites = flagWrites;
   const ContactLists& c = contacts;
   const std::size_t count = c.pairs.size();
+  // The pairs' scripts and colliders lie all over the heap. Run by run, before the calls of a
+  // run, the objects of the next run are asked for and the script handles of the run after it,
+  // in short loops of their own that keep many requests in flight.
+  AskForRun(0, false);
+  AskForRun(kRun, false);
+  AskForRun(0, true);
   std::size_t e = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kHandlesAhead < count) AskForHandles(c.pairs[i + kHandlesAhead]);
-    if (i + kObjectsAhead < count) AskForObjects(c.pairs[i + kObjectsAhead]);
+    if (i % kRun == 0) {
+      AskForRun(i + 2 * kRun, false);
+      AskForRun(i + kRun, true);
+    }
     while (e < c.ends.size() && c.ends[e].before <= i) SendEnd(c.ends[e++]);
     if (c.pairState[i] & PairState::kGone) continue;
     const PairRecord& p = c.pairs[i];
@@ -27,20 +37,26 @@ void PhysicsWorld::Impl::Dispatch() {
   while (e < c.ends.size()) SendEnd(c.ends[e++]);
 }
 
-void PhysicsWorld::Impl::AskForHandles(const PairRecord& p) const {
-  if (p.scriptsA.count) Prefetch(&contacts.scripts[p.scriptsA.first]);
-  if (p.scriptsB.count) Prefetch(&contacts.scripts[p.scriptsB.first]);
-}
-
-void PhysicsWorld::Impl::AskForObjects(const PairRecord& p) const {
-  // Only asked for: each call looks its objects up again, checked.
-  if (p.scriptsA.count) {
-    Prefetch(contacts.scripts[p.scriptsA.first].Get());
-    Prefetch(p.b.Get());
-  }
-  if (p.scriptsB.count) {
-    Prefetch(contacts.scripts[p.scriptsB.first].Get());
-    Prefetch(p.a.Get());
+void PhysicsWorld::Impl::AskForRun(std::size_t from, bool objects) const {
+  const std::vector<PairRecord>& pairs = contacts.pairs;
+  const std::size_t to = std::min(pairs.size(), from + kRun);
+  const auto& scripts = contacts.scripts;
+  for (std::size_t i = from; i < to; ++i) {
+    const PairRecord& p = pairs[i];
+    if (!objects) {
+      if (p.scriptsA.count) Prefetch(&scripts[p.scriptsA.first]);
+      if (p.scriptsB.count) Prefetch(&scripts[p.scriptsB.first]);
+      continue;
+    }
+    // Only asked for: each call looks its objects up again, checked.
+    if (p.scriptsA.count) {
+      Prefetch(scripts[p.scriptsA.first].Get());
+      Prefetch(p.b.Get());
+    }
+    if (p.scriptsB.count) {
+      Prefetch(scripts[p.scriptsB.first].Get());
+      Prefetch(p.a.Get());
+    }
   }
 }
 

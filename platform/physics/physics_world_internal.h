@@ -133,11 +133,10 @@ struct PhysicsWorld::Impl {
 
   // Calls the hooks of the latest contact phase, checking liveness before each call.
   void Dispatch();
-  // A later pair's listed script handles, then the objects they and the other sides' handles
-  // name, are asked for ahead of its calls: they lie all over the heap.
-  static constexpr std::size_t kHandlesAhead = 16, kObjectsAhead = 8;
-  void AskForHandles(const PairRecord& p) const;
-  void AskForObjects(const PairRecord& p) const;
+  // Asks for the listed script handles of the pairs of the run from `from` or, with `objects`,
+  // for the scripts and other sides they name (the other side's collider is what a call passes).
+  static constexpr std::size_t kRun = 32;
+  void AskForRun(std::size_t from, bool objects) const;
   void SendPair(EventKind kind, const PairRecord& p);
   void SendEnd(const EndEvent& e);
   // Calls `kind` on `self`'s listed scripts about `other`.
