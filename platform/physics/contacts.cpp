@@ -76,7 +76,7 @@ void PhysicsWorld::Impl::FindPairs() {
 void PhysicsWorld::Impl::MatchFound() {
   // The index is searched some pairs ahead of use, as its slots are spread out. A key found at
   // a gone pair begins again.
-  constexpr std::size_t kAhead = 16;
+  constexpr std::size_t kAhead = 48;
   ContactLists& c = contacts;
   for (std::size_t i = 0; i < c.found.size(); ++i) {
     if (i + kAhead < c.found.size()) c.index.PrefetchFor(c.found[i + kAhead].key);
