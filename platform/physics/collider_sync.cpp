@@ -132,8 +132,12 @@ void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, bool readShape) {
   const Vec3 scale = node.LossyScale();
   // A slot takes part only once its shape was read.
   assert((readShape || colliders.parts[slot].shape) && "a slot in the contact phase has a shape");
-  readShape = readShape || !(scale == src.scale);
-  src.scale = scale;
+  // What did not change is not written: a slot's state is written back to memory only when it
+  // changed.
+  if (!(scale == src.scale)) {
+    src.scale = scale;
+    readShape = true;
+  }
   bool reshaped = false;
   if (readShape) {
     const Collider* c = colliders.collider[slot].Get();
@@ -153,13 +157,17 @@ void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, bool readShape) {
     ReleaseSolid(slot);
     return;
   }
+  const bool wasIn = s.In();
   s.presence = Presence::In;
-  const bool moved = !(centre == s.origin && rotation == colliders.rotation[slot]);
+  const bool turned = !(rotation == colliders.rotation[slot]);
+  const bool moved = turned || !(centre == s.origin);
   if (moved) {
     s.origin = centre;
-    colliders.rotation[slot] = rotation;
+    if (turned) colliders.rotation[slot] = rotation;
   }
-  colliders.UpdateBox(slot);
+  // The box follows the pose and the dims, which change only with the shape (or while the slot
+  // was left out for a bad pose).
+  if (moved || reshaped || !wasIn) colliders.UpdateBox(slot);
   if (s.body == 0) {
     if (moved || reshaped) broadphase.stale = true;
     // A static solid's object follows its shape and pose.
