@@ -37,7 +37,7 @@ void PhysicsWorld::Impl::Dispatch() {
   while (e < c.ends.size()) SendEnd(c.ends[e++]);
 }
 
-void PhysicsWorld::Impl::AskForRun(std::size_t from, bool objects) const {
+void PhysicsWorld::Impl::AskForRun(std::size_t from, bool objects) {
   const std::vector<PairRecord>& pairs = contacts.pairs;
   const std::size_t to = std::min(pairs.size(), from + kRun);
   const auto& scripts = contacts.scripts;
@@ -48,14 +48,16 @@ void PhysicsWorld::Impl::AskForRun(std::size_t from, bool objects) const {
       if (p.scriptsB.count) Prefetch(&scripts[p.scriptsB.first]);
       continue;
     }
-    // Only asked for: each call looks its objects up again, checked.
+    // Only asked for: each call looks its objects up again, checked. A call reads its script,
+    // and only the table entry of the other side's collider (which it passes on): that entry
+    // is brought close by looking the handle up, and the collider is not asked for.
     if (p.scriptsA.count) {
       Prefetch(scripts[p.scriptsA.first].Get());
-      Prefetch(p.b.Get());
+      lookAheadSink ^= reinterpret_cast<std::uintptr_t>(p.b.Get());
     }
     if (p.scriptsB.count) {
       Prefetch(scripts[p.scriptsB.first].Get());
-      Prefetch(p.a.Get());
+      lookAheadSink ^= reinterpret_cast<std::uintptr_t>(p.a.Get());
     }
   }
 }

@@ -136,7 +136,9 @@ struct PhysicsWorld::Impl {
   // Asks for the listed script handles of the pairs of the run from `from` or, with `objects`,
   // for the scripts and other sides they name (the other side's collider is what a call passes).
   static constexpr std::size_t kRun = 32;
-  void AskForRun(std::size_t from, bool objects) const;
+  void AskForRun(std::size_t from, bool objects);
+  // Where the look-ahead lookups' results go so that they are made; nothing reads it.
+  std::uintptr_t lookAheadSink = 0;
   void SendPair(EventKind kind, const PairRecord& p);
   void SendEnd(const EndEvent& e);
   // Calls `kind` on `self`'s listed scripts about `other`.
