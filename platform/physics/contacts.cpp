@@ -198,9 +198,9 @@ void PhysicsWorld::Impl::CompactPairs() {
   c.pairs.resize(kept);
   c.pairState.resize(kept);
   c.gone = 0;
-  // Room for as many pairs again as are kept and begin now, so that the next compactions are
-  // far apart.
-  c.index.Reset(2 * (kept + c.fresh.size()));
+  // Room for a quarter more than the pairs kept and those that begin now: some steps' worth of
+  // begins, while the index stays small.
+  c.index.Reset((kept + c.fresh.size()) * 5 / 4 + 16);
   for (std::size_t i = 0; i < kept; ++i) c.index.Set(c.pairs[i].key, i);
 }
 
