@@ -78,6 +78,7 @@ void PhysicsWorld::Impl::MatchFound() {
   // a gone pair begins again.
   constexpr std::size_t kAhead = 48;
   ContactLists& c = contacts;
+  c.begins.clear();
   for (std::size_t i = 0; i < c.found.size(); ++i) {
     if (i + kAhead < c.found.size()) c.index.PrefetchFor(c.found[i + kAhead].key);
     const ContactLists::Found& f = c.found[i];
@@ -86,6 +87,20 @@ void PhysicsWorld::Impl::MatchFound() {
       c.pairState[at] = PairState::kFound | f.underBody;
       continue;
     }
+    c.begins.push_back(static_cast<std::uint32_t>(i));
+  }
+  // The pairs that begin, in a loop of their own that asks for their sides' handles and counts
+  // some pairs ahead: their slots are spread out.
+  constexpr std::size_t kSlotsAhead = 6;
+  for (std::size_t k = 0; k < c.begins.size(); ++k) {
+    if (k + kSlotsAhead < c.begins.size()) {
+      const ContactLists::Found& g = c.found[c.begins[k + kSlotsAhead]];
+      Prefetch(&colliders.collider[g.a]);
+      Prefetch(&colliders.collider[g.b]);
+      Prefetch(&c.bySlot[g.a]);
+      Prefetch(&c.bySlot[g.b]);
+    }
+    const ContactLists::Found& f = c.found[c.begins[k]];
     c.fresh.push_back({{colliders.collider[f.a], colliders.collider[f.b], f.key, f.a, f.b,
                         c.bySlot[f.a].scripts, c.bySlot[f.b].scripts},
                        f.underBody});
@@ -143,20 +158,12 @@ void PhysicsWorld::Impl::ClassifyPairs() {
   // that go on keep their places; those that end or begin again leave theirs empty. Only the
   // state bytes are read, and the records of the pairs that change.
   c.reBegun.clear();
+  c.endsAt.clear();
   for (std::size_t i = 0; i < c.pairs.size(); ++i) {
     const std::uint8_t state = c.pairState[i];
     if (state & PairState::kGone) continue;
     if (!(state & PairState::kFound)) {
-      const PairRecord& p = c.pairs[i];
-      const bool stayA = Stays(p.sa, state & PairState::kAUnderBody);
-      const bool stayB = Stays(p.sb, state & PairState::kBUnderBody);
-      if ((stayA && p.scriptsA.count) || (stayB && p.scriptsB.count))
-        c.ends.push_back(
-            {p.a, p.b, p.scriptsA, p.scriptsB, stayA, stayB, static_cast<std::uint32_t>(i)});
-      --c.bySlot[p.sa].pairs;
-      --c.bySlot[p.sb].pairs;
-      c.pairState[i] = PairState::kGone;
-      ++c.gone;
+      c.endsAt.push_back(static_cast<std::uint32_t>(i));
       continue;
     }
     const std::uint8_t underBody = state & PairState::kUnderBody;
@@ -170,6 +177,30 @@ void PhysicsWorld::Impl::ClassifyPairs() {
       }
     }
     c.pairState[i] = underBody;
+  }
+  // The pairs that end, in a loop of their own that asks for their records, then their sides'
+  // states and counts, some pairs ahead: they are spread out.
+  constexpr std::size_t kRecordsAhead = 8, kSlotsAhead = 4;
+  for (std::size_t k = 0; k < c.endsAt.size(); ++k) {
+    if (k + kRecordsAhead < c.endsAt.size()) Prefetch(&c.pairs[c.endsAt[k + kRecordsAhead]]);
+    if (k + kSlotsAhead < c.endsAt.size()) {
+      const PairRecord& q = c.pairs[c.endsAt[k + kSlotsAhead]];
+      Prefetch(&colliders.shape[q.sa]);
+      Prefetch(&colliders.shape[q.sb]);
+      Prefetch(&c.bySlot[q.sa]);
+      Prefetch(&c.bySlot[q.sb]);
+    }
+    const std::uint32_t i = c.endsAt[k];
+    const std::uint8_t state = c.pairState[i];
+    const PairRecord& p = c.pairs[i];
+    const bool stayA = Stays(p.sa, state & PairState::kAUnderBody);
+    const bool stayB = Stays(p.sb, state & PairState::kBUnderBody);
+    if ((stayA && p.scriptsA.count) || (stayB && p.scriptsB.count))
+      c.ends.push_back({p.a, p.b, p.scriptsA, p.scriptsB, stayA, stayB, i});
+    --c.bySlot[p.sa].pairs;
+    --c.bySlot[p.sb].pairs;
+    c.pairState[i] = PairState::kGone;
+    ++c.gone;
   }
   c.begunFrom = c.pairs.size();
   std::sort(c.fresh.begin(), c.fresh.end(),

@@ -152,8 +152,9 @@ struct ContactLists {
   std::size_t begunFrom = 0;
 
   // Scratch of the contact phase, reused from step to step: the overlapping pairs found (by
-  // key and slots, lower creation first, with the sides under a body: PairState bits); the
-  // pairs that begin, new ones and those begun again by a shape write.
+  // key and slots, lower creation first, with the sides under a body: PairState bits), and the
+  // positions among them of those that begin; the pairs that begin, new ones and those begun
+  // again by a shape write; the positions in `pairs` of those that end.
   struct Found {
     std::uint64_t key;
     std::uint32_t a, b;
@@ -164,7 +165,9 @@ struct ContactLists {
     std::uint8_t underBody;
   };
   std::vector<Found> found;
+  std::vector<std::uint32_t> begins;
   std::vector<Begun> fresh, reBegun;
+  std::vector<std::uint32_t> endsAt;
 };
 
 }  // namespace physics_detail
