@@ -87,15 +87,16 @@ void PhysicsWorld::Impl::Send(EventKind kind, const Ref<Collider>& self, ScriptR
     if (!script || !script->Enabled() || (!AsAtSnapshot() && script->MarkedForRemoval())) continue;
     Collider* o = other.Get();
     if (!o || (needOtherLive && !AsAtSnapshot() && !IsLive(*o))) return;
+    // A call that throws ends with one error; the dispatch goes on.
     switch (kind) {
       case EventKind::Begin:
-        script->OnContactBegin(*o);
+        CallScriptHook(*script, "OnContactBegin", [&] { script->OnContactBegin(*o); });
         break;
       case EventKind::Continue:
-        script->OnContactContinue(*o);
+        CallScriptHook(*script, "OnContactContinue", [&] { script->OnContactContinue(*o); });
         break;
       case EventKind::End:
-        script->OnContactEnd(*o);
+        CallScriptHook(*script, "OnContactEnd", [&] { script->OnContactEnd(*o); });
         break;
     }
   }
