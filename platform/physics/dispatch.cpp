@@ -12,9 +12,9 @@ void PhysicsWorld::Impl::Dispatch() {
   snapshotFlagWrites = flagWrites;
   const ContactLists& c = contacts;
   const std::size_t count = c.pairs.size();
-  // The pairs' scripts and colliders lie all over the heap. Run by run, before the calls of a
-  // run, the objects of the next run are asked for and the script handles of the run after it,
-  // in short loops of their own that keep many requests in flight.
+  // The pairs' scripts and the handle table's entries lie all over memory. Run by run, before
+  // the calls of a run, the scripts and entries of the next run are asked for and the script
+  // handles of the run after it, in short loops of their own that keep many requests in flight.
   AskForRun(0, false);
   AskForRun(kRun, false);
   AskForRun(0, true);

@@ -134,7 +134,7 @@ struct PhysicsWorld::Impl {
   // Calls the hooks of the latest contact phase, checking liveness before each call.
   void Dispatch();
   // Asks for the listed script handles of the pairs of the run from `from` or, with `objects`,
-  // for the scripts and other sides they name (the other side's collider is what a call passes).
+  // for the scripts they name and the table entries of the other sides' handles.
   static constexpr std::size_t kRun = 32;
   void AskForRun(std::size_t from, bool objects);
   // Where the look-ahead lookups' results go so that they are made; nothing reads it.
