@@ -150,6 +150,8 @@ void PhysicsWorld::Impl::ClassifyPairs() {
     c.ends.push_back(now);
   }
   c.owedEnds.clear();
+  // The places of gone pairs are closed up once they are a quarter of the list, or when the
+  // index has no room for the pairs that begin.
   if (c.gone * 4 > c.pairs.size() || !c.index.Fits(c.fresh.size())) CompactPairs();
   // Shape writes are rare: while none is due, no pair's slots are looked at for them.
   const bool reBegins = c.reBeginsAt == c.phase;
