@@ -74,7 +74,7 @@ void PhysicsWorld::Impl::SyncBodyShape(BodyState& b, const Rigidbody& rb, const 
 void PhysicsWorld::Impl::SyncBodies() {
   simulated.clear();
   for (std::uint32_t slot = 0; slot < bodies.size(); ++slot) {
-    if (bodies[slot].settled) continue;
+    if (settled[slot]) continue;
     if (Rigidbody* rb = bodies[slot].body.Get()) SyncBody(slot, *rb);
   }
 }
@@ -91,7 +91,7 @@ void PhysicsWorld::Impl::SyncBody(std::uint32_t slot, Rigidbody& rb) {
   if (b.solids.empty() || !BodyLive(rb)) {
     DetachBody(b);
     if (rb.IsKinematic() || !BodyLive(rb)) rb.velocity_ = Vec3{};
-    bodies[slot].settled = rb.IsKinematic() && b.solids.empty();
+    settled[slot] = rb.IsKinematic() && b.solids.empty();
     return;
   }
   const SceneNode& node = rb.Node();
@@ -173,11 +173,10 @@ void PhysicsWorld::Impl::PushOut(BodyState& b, SceneNode& node) {
     node.SetPositionUnfiltered(node.Position() + FromBt(total));
     // The solids follow at once, for the next round; their nodes' writes queued them as well.
     for (std::uint32_t slot : b.solids) {
-      const Collider* c = colliders.source[slot].collider.Get();
-      if (!c) continue;
-      const SceneNode& n = c->Node();
-      colliders.rotation[slot] = n.Rotation();
-      colliders.shape[slot].origin = n.TransformPoint(colliders.source[slot].center);
+      const SceneNode* n = colliders.source[slot].node.Get();
+      if (!n) continue;
+      colliders.rotation[slot] = n->Rotation();
+      colliders.shape[slot].origin = n->TransformPoint(colliders.source[slot].center);
       colliders.UpdateBox(slot);
     }
   }

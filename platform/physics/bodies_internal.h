@@ -32,9 +32,6 @@ struct BodyState {
 
 struct BodySlot {
   Ref<Rigidbody> body;
-  // Kinematic at the latest step with no solid collider, and cleared then: the body pass skips
-  // it until its kinematic flag, velocity or force is set or the solid lists are made again.
-  bool settled = false;
   std::unique_ptr<BodyState> state;
 };
 

@@ -43,14 +43,19 @@ struct Broadphase {
     staticGrid.Build(items_, cellSize);
   }
 
-  // Enters the live moving slots at their current boxes into the moving grid; returns them
-  // (box and slot), in slot order.
-  const std::vector<GridItem>& BuildMoving(const std::vector<SlotShape>& shapes) {
+  // Calls visit(item) for each live moving slot (its current box and the slot), in slot order,
+  // while its state is at hand; then enters them at those boxes into the moving grid.
+  template <class Visit>
+  void BuildMoving(const std::vector<SlotShape>& shapes, Visit&& visit) {
     items_.clear();
-    for (std::uint32_t slot : moving)
-      if (shapes[slot].In()) items_.push_back({shapes[slot].box, slot});
+    for (std::uint32_t slot : moving) {
+      const SlotShape& s = shapes[slot];
+      if (!s.In()) continue;
+      const GridItem item{s.box, slot};
+      items_.push_back(item);
+      visit(item);
+    }
     movingGrid.Build(items_, cellSize);
-    return items_;
   }
 
  private:

@@ -1,9 +1,9 @@
 #pragma once
 // The colliders' synced state: what the physics world read of each collider and its node at
 // its latest sync, in flat arrays by slot, each datum in one place. A collider takes a slot
-// when it is attached (Collider::slot_) and gives it back when destroyed; the slot's handle
-// names it while it lives. Everything else (pairs, grids, bodies, Bullet's objects) refers to
-// colliders by slot and takes their state from here.
+// when it is attached (Collider::slot_) and gives it back when destroyed; the slot's handles
+// name it and its node while it lives. Everything else (pairs, grids, bodies, Bullet's objects)
+// refers to colliders by slot and takes their state from here.
 
 #include <cstdint>
 #include <memory>
@@ -60,10 +60,12 @@ struct alignas(64) SlotShape {
 };
 static_assert(sizeof(SlotShape) == 64);
 
-// What a pose sync reads of a slot besides its shape line: the collider's handle (it leads to
-// the node), and the node's scale and the collider's centre as last read.
+// What a pose sync reads of a slot besides its shape line: the handle of the collider's node
+// (a component never changes nodes, and its slot is freed before the node goes), and the node's
+// scale and the collider's centre as last read. A sync that reads no shape field reaches the
+// node without reading the collider.
 struct SlotSource {
-  Ref<Collider> collider;  // empty: a free slot
+  Ref<SceneNode> node;
   Vec3 scale;
   Vec3 center;
 };
@@ -110,6 +112,7 @@ Aabb WorldBox(ShapeKind kind, const btVector3& dims, const btVector3& c, Basis&&
 }
 
 struct ColliderSlots {
+  std::vector<Ref<Collider>> collider;  // empty: a free slot
   std::vector<SlotShape> shape;
   std::vector<Quat> rotation;
   std::vector<SlotSource> source;
@@ -119,13 +122,14 @@ struct ColliderSlots {
   std::vector<std::uint32_t> queue;
 
   std::uint32_t Count() const { return static_cast<std::uint32_t>(shape.size()); }
-  bool Taken(std::uint32_t slot) const { return source[slot].collider.Id() != 0; }
+  bool Taken(std::uint32_t slot) const { return collider[slot].Id() != 0; }
 
   // A free slot (or a new one) for `c`, left out until synced.
   std::uint32_t Take(Collider& c) {
     std::uint32_t slot = 0;
     if (free_.empty()) {
       slot = Count();
+      collider.emplace_back();
       shape.emplace_back();
       rotation.emplace_back();
       source.emplace_back();
@@ -138,7 +142,8 @@ struct ColliderSlots {
     shape[slot] = SlotShape{};
     shape[slot].kind = c.Kind();
     shape[slot].order = nextOrder_++;
-    source[slot].collider = Ref<Collider>(&c);
+    collider[slot] = Ref<Collider>(&c);
+    source[slot].node = Ref<SceneNode>(&c.Node());
     return slot;
   }
 
@@ -146,6 +151,7 @@ struct ColliderSlots {
   void Free(std::uint32_t slot) {
     shape[slot].presence = Presence::Out;
     shape[slot].need = SyncNeed::None;
+    collider[slot].Reset();
     source[slot] = SlotSource{};
     parts[slot] = SlotParts{};
     free_.push_back(slot);

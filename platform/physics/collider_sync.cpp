@@ -92,15 +92,14 @@ void PhysicsWorld::Impl::SyncQueued() {
     if (need == SyncNeed::All || s.presence == Presence::BadPose) {
       SyncCollider(slot);
     } else if (s.In()) {
-      if (const Collider* c = colliders.source[slot].collider.Get())
-        SyncPose(slot, *c, need == SyncNeed::Shape);
+      SyncPose(slot, need == SyncNeed::Shape);
     }
   }
   colliders.queue.clear();
 }
 
 void PhysicsWorld::Impl::SyncCollider(std::uint32_t slot) {
-  const Collider* c = colliders.source[slot].collider.Get();
+  const Collider* c = colliders.collider[slot].Get();
   assert(c && "a collider frees its slot when it is destroyed");
   if (!c) return;
   SlotShape& s = colliders.shape[slot];
@@ -113,7 +112,7 @@ void PhysicsWorld::Impl::SyncCollider(std::uint32_t slot) {
   if (live) {
     // A static solid's object stays only while it is one.
     if (s.body != 0 || s.trigger) ReleaseSolid(slot);
-    SyncPose(slot, *c, true);  // takes it in, or leaves it out for a non-finite pose
+    SyncPose(slot, true);  // takes it in, or leaves it out for a non-finite pose
   } else {
     LeaveOut(slot);
   }
@@ -123,15 +122,30 @@ void PhysicsWorld::Impl::SyncCollider(std::uint32_t slot) {
   }
 }
 
-void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, const Collider& c, bool readShape) {
+void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, bool readShape) {
   SlotShape& s = colliders.shape[slot];
   SlotSource& src = colliders.source[slot];
-  const SceneNode& node = c.Node();
+  const SceneNode* n = src.node.Get();
+  assert(n && "a slot's node outlives its collider");
+  if (!n) return;
+  const SceneNode& node = *n;
   const Vec3 scale = node.LossyScale();
-  readShape = readShape || !(scale == src.scale) || !colliders.parts[slot].shape;
-  src.scale = scale;
-  if (readShape) ReadShapeFields(c, src, colliders.parts[slot]);
-  const bool reshaped = readShape && UpdateShape(slot);
+  // A slot takes part only once its shape was read.
+  assert((readShape || colliders.parts[slot].shape) && "a slot in the contact phase has a shape");
+  // What did not change is not written: a slot's state is written back to memory only when it
+  // changed.
+  if (!(scale == src.scale)) {
+    src.scale = scale;
+    readShape = true;
+  }
+  bool reshaped = false;
+  if (readShape) {
+    const Collider* c = colliders.collider[slot].Get();
+    assert(c && "a collider frees its slot when it is destroyed");
+    if (!c) return;
+    ReadShapeFields(*c, src, colliders.parts[slot]);
+    reshaped = UpdateShape(slot);
+  }
   const Vec3 centre = ShapeCentre(node, src.center);
   const Quat rotation = node.Rotation();
   if (!Finite(centre) || !std::isfinite(rotation.x + rotation.y + rotation.z + rotation.w)) {
@@ -143,13 +157,17 @@ void PhysicsWorld::Impl::SyncPose(std::uint32_t slot, const Collider& c, bool re
     ReleaseSolid(slot);
     return;
   }
+  const bool wasIn = s.In();
   s.presence = Presence::In;
-  const bool moved = !(centre == s.origin && rotation == colliders.rotation[slot]);
+  const bool turned = !(rotation == colliders.rotation[slot]);
+  const bool moved = turned || !(centre == s.origin);
   if (moved) {
     s.origin = centre;
-    colliders.rotation[slot] = rotation;
+    if (turned) colliders.rotation[slot] = rotation;
   }
-  colliders.UpdateBox(slot);
+  // The box follows the pose and the dims, which change only with the shape (or while the slot
+  // was left out for a bad pose).
+  if (moved || reshaped || !wasIn) colliders.UpdateBox(slot);
   if (s.body == 0) {
     if (moved || reshaped) broadphase.stale = true;
     // A static solid's object follows its shape and pose.
@@ -194,10 +212,8 @@ void PhysicsWorld::Impl::LeaveOut(std::uint32_t slot) {
 
 void PhysicsWorld::Impl::RebuildSolids() {
   solidsChanged = false;
-  for (BodySlot& b : bodies) {
-    b.state->solids.clear();
-    b.settled = false;
-  }
+  for (BodySlot& b : bodies) b.state->solids.clear();
+  std::fill(settled.begin(), settled.end(), 0);
   for (std::uint32_t slot = 0; slot < colliders.Count(); ++slot) {
     const SlotShape& s = colliders.shape[slot];
     if (s.In() && !s.trigger && s.body != 0) bodies[s.body - 1].state->solids.push_back(slot);

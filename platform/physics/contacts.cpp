@@ -54,7 +54,8 @@ void PhysicsWorld::Impl::Consider(std::uint32_t sa, std::uint32_t sb) {
     std::swap(sa, sb);
   }
   if (!Overlaps(sa, sb)) return;
-  const auto underBody = static_cast<std::uint8_t>((a->body ? 1 : 0) | (b->body ? 2 : 0));
+  const auto underBody = static_cast<std::uint8_t>((a->body ? PairState::kAUnderBody : 0) |
+                                                   (b->body ? PairState::kBUnderBody : 0));
   contacts.found.push_back(
       {(static_cast<std::uint64_t>(a->order) << 32) | b->order, sa, sb, underBody});
 }
@@ -63,33 +64,48 @@ void PhysicsWorld::Impl::FindPairs() {
   if (broadphase.stale) broadphase.Rebuild(colliders.shape);
   contacts.fresh.clear();
   contacts.found.clear();
-  const std::vector<GridItem>& moving = broadphase.BuildMoving(colliders.shape);
-  // In slot order, so that the moving colliders' slots are read in a row.
-  for (const GridItem& it : moving)
+  // Each moving collider against the static ones as its state is read for the moving grid, in
+  // slot order, so that the moving colliders' slots are read in a row and once.
+  broadphase.BuildMoving(colliders.shape, [&](const GridItem& it) {
     broadphase.staticGrid.Query(it.box, [&](std::uint32_t e) { Consider(it.slot, e); });
+  });
   broadphase.movingGrid.ForEachOverlap([&](std::uint32_t a, std::uint32_t b) { Consider(a, b); });
   MatchFound();
 }
 
 void PhysicsWorld::Impl::MatchFound() {
-  // The index is searched a few pairs ahead of use, as its slots are spread out. A dropped
-  // pair's key is never found again: creation sequences are never reused.
-  constexpr std::size_t kAhead = 8;
-  const auto& found = contacts.found;
-  contacts.seen.assign(contacts.pairs.size(), 0);
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    if (i + kAhead < found.size()) contacts.index.PrefetchFor(found[i + kAhead].key);
-    const ContactLists::Found& f = found[i];
-    const std::size_t at = contacts.index.Find(f.key);
-    if (at != PairIndex::kNone) {
-      contacts.seen[at] = static_cast<std::uint8_t>(1 + f.underBody);
+  // The index is searched some pairs ahead of use, as its slots are spread out. A key found at
+  // a gone pair begins again.
+  constexpr std::size_t kAhead = 48;
+  ContactLists& c = contacts;
+  c.begins.clear();
+  for (std::size_t i = 0; i < c.found.size(); ++i) {
+    if (i + kAhead < c.found.size()) c.index.PrefetchFor(c.found[i + kAhead].key);
+    const ContactLists::Found& f = c.found[i];
+    const std::size_t at = c.index.Find(f.key);
+    if (at != PairIndex::kNone && !(c.pairState[at] & PairState::kGone)) {
+      c.pairState[at] = PairState::kFound | f.underBody;
       continue;
     }
-    contacts.fresh.push_back({colliders.source[f.a].collider, colliders.source[f.b].collider, f.key,
-                              f.a, f.b, contacts.bySlot[f.a].scripts, contacts.bySlot[f.b].scripts,
-                              f.underBody, false});
-    ++contacts.bySlot[f.a].pairs;
-    ++contacts.bySlot[f.b].pairs;
+    c.begins.push_back(static_cast<std::uint32_t>(i));
+  }
+  // The pairs that begin, in a loop of their own that asks for their sides' handles and counts
+  // some pairs ahead: their slots are spread out.
+  constexpr std::size_t kSlotsAhead = 6;
+  for (std::size_t k = 0; k < c.begins.size(); ++k) {
+    if (k + kSlotsAhead < c.begins.size()) {
+      const ContactLists::Found& g = c.found[c.begins[k + kSlotsAhead]];
+      Prefetch(&colliders.collider[g.a]);
+      Prefetch(&colliders.collider[g.b]);
+      Prefetch(&c.bySlot[g.a]);
+      Prefetch(&c.bySlot[g.b]);
+    }
+    const ContactLists::Found& f = c.found[c.begins[k]];
+    c.fresh.push_back({{colliders.collider[f.a], colliders.collider[f.b], f.key, f.a, f.b,
+                        c.bySlot[f.a].scripts, c.bySlot[f.b].scripts},
+                       f.underBody});
+    ++c.bySlot[f.a].pairs;
+    ++c.bySlot[f.b].pairs;
   }
 }
 
@@ -101,7 +117,7 @@ void PhysicsWorld::Impl::ListScripts() {
     ScriptRun& run = contacts.bySlot[slot].scripts;
     run = {static_cast<std::uint32_t>(contacts.scripts.size()), 0};
     // Live or not: enabling a collider changes no hierarchy.
-    const Collider* c = colliders.source[slot].collider.Get();
+    const Collider* c = colliders.collider[slot].Get();
     if (!c) continue;
     for (const auto& comp : c->Node().Components()) {
       if (!comp->Class().isScript || comp->MarkedForRemoval()) continue;
@@ -134,40 +150,91 @@ void PhysicsWorld::Impl::ClassifyPairs() {
     c.ends.push_back(now);
   }
   c.owedEnds.clear();
+  // The places of gone pairs are closed up once they are a quarter of the list, or when the
+  // index has no room for the pairs that begin.
+  if (c.gone * 4 > c.pairs.size() || !c.index.Fits(c.fresh.size())) CompactPairs();
   // Shape writes are rare: while none is due, no pair's slots are looked at for them.
   const bool reBegins = c.reBeginsAt == c.phase;
   // Then the pairs in the order they began: ends and continues of the older ones, begins (then
   // continues) of the new ones by key, then of those begun again by a shape write. The pairs
-  // that go on keep their order, moved down in place over those that end.
+  // that go on keep their places; those that end or begin again leave theirs empty. Only the
+  // state bytes are read, and the records of the pairs that change.
   c.reBegun.clear();
+  c.endsAt.clear();
+  for (std::size_t i = 0; i < c.pairs.size(); ++i) {
+    const std::uint8_t state = c.pairState[i];
+    if (state & PairState::kGone) continue;
+    if (!(state & PairState::kFound)) {
+      c.endsAt.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
+    const std::uint8_t underBody = state & PairState::kUnderBody;
+    if (reBegins) {
+      const PairRecord& p = c.pairs[i];
+      if (c.bySlot[p.sa].reBeginAt == c.phase || c.bySlot[p.sb].reBeginAt == c.phase) {
+        c.reBegun.push_back({p, underBody});
+        c.pairState[i] = PairState::kGone;
+        ++c.gone;
+        continue;
+      }
+    }
+    c.pairState[i] = underBody;
+  }
+  // The pairs that end, in a loop of their own that asks for their records, then their sides'
+  // states and counts, some pairs ahead: they are spread out.
+  constexpr std::size_t kRecordsAhead = 8, kSlotsAhead = 4;
+  for (std::size_t k = 0; k < c.endsAt.size(); ++k) {
+    if (k + kRecordsAhead < c.endsAt.size()) Prefetch(&c.pairs[c.endsAt[k + kRecordsAhead]]);
+    if (k + kSlotsAhead < c.endsAt.size()) {
+      const PairRecord& q = c.pairs[c.endsAt[k + kSlotsAhead]];
+      Prefetch(&colliders.shape[q.sa]);
+      Prefetch(&colliders.shape[q.sb]);
+      Prefetch(&c.bySlot[q.sa]);
+      Prefetch(&c.bySlot[q.sb]);
+    }
+    const std::uint32_t i = c.endsAt[k];
+    const std::uint8_t state = c.pairState[i];
+    const PairRecord& p = c.pairs[i];
+    const bool stayA = Stays(p.sa, state & PairState::kAUnderBody);
+    const bool stayB = Stays(p.sb, state & PairState::kBUnderBody);
+    if ((stayA && p.scriptsA.count) || (stayB && p.scriptsB.count))
+      c.ends.push_back({p.a, p.b, p.scriptsA, p.scriptsB, stayA, stayB, i});
+    --c.bySlot[p.sa].pairs;
+    --c.bySlot[p.sb].pairs;
+    c.pairState[i] = PairState::kGone;
+    ++c.gone;
+  }
+  c.begunFrom = c.pairs.size();
+  std::sort(c.fresh.begin(), c.fresh.end(),
+            [](const ContactLists::Begun& x, const ContactLists::Begun& y) {
+              return x.pair.key < y.pair.key;
+            });
+  for (const auto* list : {&c.fresh, &c.reBegun})
+    for (const ContactLists::Begun& b : *list) {
+      c.index.Set(b.pair.key, c.pairs.size());
+      c.pairs.push_back(b.pair);
+      c.pairState.push_back(b.underBody);
+    }
+}
+
+void PhysicsWorld::Impl::CompactPairs() {
+  ContactLists& c = contacts;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < c.pairs.size(); ++i) {
-    PairRecord& p = c.pairs[i];
-    if (p.dropped) continue;
-    if (!c.seen[i]) {
-      const bool stayA = Stays(p.sa, p.underBody & 1), stayB = Stays(p.sb, p.underBody & 2);
-      if ((stayA && p.scriptsA.count) || (stayB && p.scriptsB.count))
-        c.ends.push_back(
-            {p.a, p.b, p.scriptsA, p.scriptsB, stayA, stayB, static_cast<std::uint32_t>(kept)});
-      --c.bySlot[p.sa].pairs;
-      --c.bySlot[p.sb].pairs;
-      continue;
+    if (c.pairState[i] & PairState::kGone) continue;
+    if (kept != i) {
+      c.pairs[kept] = c.pairs[i];
+      c.pairState[kept] = c.pairState[i];
     }
-    p.underBody = static_cast<std::uint8_t>(c.seen[i] - 1);
-    if (reBegins && (c.bySlot[p.sa].reBeginAt == c.phase || c.bySlot[p.sb].reBeginAt == c.phase)) {
-      c.reBegun.push_back(p);
-      continue;
-    }
-    if (kept != i) c.pairs[kept] = p;
     ++kept;
   }
-  c.pairs.erase(c.pairs.begin() + static_cast<std::ptrdiff_t>(kept), c.pairs.end());
-  c.begunFrom = kept;
-  std::sort(c.fresh.begin(), c.fresh.end(),
-            [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
-  c.pairs.insert(c.pairs.end(), c.fresh.begin(), c.fresh.end());
-  c.pairs.insert(c.pairs.end(), c.reBegun.begin(), c.reBegun.end());
-  c.index.Rebuild(c.pairs);
+  c.pairs.resize(kept);
+  c.pairState.resize(kept);
+  c.gone = 0;
+  // Room for a quarter more than the pairs kept and those that begin now: some steps' worth of
+  // begins, while the index stays small.
+  c.index.Reset((kept + c.fresh.size()) * 5 / 4 + 16);
+  for (std::size_t i = 0; i < kept; ++i) c.index.Set(c.pairs[i].key, i);
 }
 
 void PhysicsWorld::Impl::Contacts() {

@@ -1,7 +1,8 @@
 #pragma once
 // The contact phase's records: the overlapping pairs in the order they began with their sides'
-// handles, the index that finds a pair by key, the ends to dispatch, and by slot the pair count,
-// the shape writes and the scripts that hear each collider's contacts.
+// handles and, apart, one state byte each; the index that finds a pair by key; the ends to
+// dispatch; and by slot the pair count, the shape writes and the scripts that hear each
+// collider's contacts.
 
 #include <algorithm>
 #include <cstddef>
@@ -10,19 +11,10 @@
 
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/prefetch_internal.h"
 #include "platform/scene/script.h"
 
 namespace physics_detail {
-
-// Asks for the cache line at p ahead of use (the contact phase's own arrays, read out of
-// order).
-inline void Prefetch(const void* p) {
-#if defined(__GNUC__) || defined(__clang__)
-  __builtin_prefetch(p);
-#else
-  (void)p;
-#endif
-}
 
 enum class EventKind : std::uint8_t { Begin, Continue, End };
 
@@ -31,17 +23,27 @@ struct ScriptRun {
   std::uint32_t first = 0, count = 0;
 };
 
-// One overlapping pair, kept in a flat array in the order the pairs began, with what its
-// dispatch needs resolved: its sides' handles and listed scripts.
+// One pair, kept in a flat array in the order the pairs began, with what its dispatch needs
+// resolved: its sides' handles and listed scripts. What changes from phase to phase lies in its
+// state byte (PairState).
 struct PairRecord {
   Ref<Collider> a, b;    // the sides, a the older (lower creation sequence)
   std::uint64_t key;     // the sides' creation sequences, a's in the high half
-  std::uint32_t sa, sb;  // their slots, which name them while the pair is not dropped
+  std::uint32_t sa, sb;  // their slots, which name them while the pair is not gone
   // Their scripts as listed when the pair began or the scripts were listed again since.
   ScriptRun scriptsA, scriptsB;
-  std::uint8_t underBody;  // the sides under a body when it was last found (1: a, 2: b)
-  bool dropped;            // ended outside a contact phase (a collider destroyed, a scene unloaded)
 };
+static_assert(sizeof(PairRecord) == 48);
+
+// A pair's state byte, by its position in the pair list.
+namespace PairState {
+// The sides under a body when it was last found.
+constexpr std::uint8_t kAUnderBody = 1, kBUnderBody = 2, kUnderBody = 3;
+constexpr std::uint8_t kFound = 4;  // found overlapping by the current contact phase
+// Ended (in a contact phase, or outside one: a collider destroyed, a scene unloaded) or begun
+// again further on: its place stays empty until the list is compacted.
+constexpr std::uint8_t kGone = 8;
+}  // namespace PairState
 
 // An end to dispatch: of a pair that stopped overlapping or lost a side, or owed to the
 // remaining side of a destroyed collider (then `b` is the destroyed collider's stand-in).
@@ -64,25 +66,35 @@ struct SlotContacts {
   ScriptRun scripts;
 };
 
-// Pair key -> position in the pair array: open addressing with linear probing, rebuilt after
-// each contact phase. Key 0 never occurs (creation sequences start at 1) and marks a free slot.
+// Pair key -> the latest position in the pair array where a pair of that key began: open
+// addressing with linear probing. A key stays when its pair is gone (its position then holds a
+// gone pair, or one of that key that began again) until the index is emptied when the list is
+// compacted. Key 0 never occurs (creation sequences start at 1) and marks a free slot.
 class PairIndex {
  public:
   static constexpr std::size_t kNone = ~std::size_t{0};
 
-  void Rebuild(const std::vector<PairRecord>& pairs) {
+  // Empties the index, with room for `keys` keys.
+  void Reset(std::size_t keys) {
     std::size_t capacity = 64;
-    while (capacity < pairs.size() * 2) capacity <<= 1;
+    while (capacity < keys * 2) capacity <<= 1;
     if (slots_.size() < capacity || slots_.size() > capacity * 8)
       slots_.assign(capacity, Slot{});
     else
       std::fill(slots_.begin(), slots_.end(), Slot{});
     mask_ = slots_.size() - 1;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      std::size_t at = Hash(pairs[i].key) & mask_;
-      while (slots_[at].key != 0) at = (at + 1) & mask_;
-      slots_[at] = {pairs[i].key, i};
-    }
+    count_ = 0;
+  }
+
+  // True when `more` keys can be added with the index at most half full.
+  bool Fits(std::size_t more) const { return (count_ + more) * 2 <= slots_.size(); }
+
+  // The position of `key` becomes `at`; a key not held is added (it must fit).
+  void Set(std::uint64_t key, std::size_t at) {
+    std::size_t i = Hash(key) & mask_;
+    while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask_;
+    if (slots_[i].key == 0) ++count_;
+    slots_[i] = {key, at};
   }
 
   // Asks for the slot where a search for `key` starts.
@@ -111,6 +123,7 @@ class PairIndex {
   }
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
+  std::size_t count_ = 0;  // keys held
 };
 
 // Everything the contact phase keeps from step to step.
@@ -120,9 +133,13 @@ struct ContactLists {
   // The hierarchy version when they were listed (none yet: never a version).
   std::uint64_t listedAt = ~std::uint64_t{0};
 
-  std::vector<PairRecord> pairs;  // in begin order
-  PairIndex index;                // of `pairs`
-  std::uint32_t phase = 0;        // contact phases so far
+  // In begin order, gone ones included until the list is compacted (when they pass a quarter
+  // of it or the index has no room for the pairs that begin).
+  std::vector<PairRecord> pairs;
+  std::vector<std::uint8_t> pairState;  // by position in `pairs`: PairState bits
+  std::size_t gone = 0;                 // pairs in `pairs` that are gone
+  PairIndex index;                      // of `pairs`
+  std::uint32_t phase = 0;              // contact phases so far
   // The latest contact phase at which some slot's pairs begin again (its reBeginAt).
   std::uint32_t reBeginsAt = 0;
   // Ends owed to the remaining side of pairs whose other collider was destroyed, dispatched
@@ -130,22 +147,27 @@ struct ContactLists {
   std::vector<EndEvent> owedEnds;
 
   // Of the latest contact phase: its ends in dispatch order, and where in `pairs` the pairs
-  // that began in it start (those before continue).
+  // that began in it start (those before that are not gone continue).
   std::vector<EndEvent> ends;
   std::size_t begunFrom = 0;
 
   // Scratch of the contact phase, reused from step to step: the overlapping pairs found (by
-  // key and slots, lower creation first, with the sides under a body); by position in `pairs`
-  // what the phase found of each (0: not found, else 1 + the sides under a body); the pairs
-  // that begin.
+  // key and slots, lower creation first, with the sides under a body: PairState bits), and the
+  // positions among them of those that begin; the pairs that begin, new ones and those begun
+  // again by a shape write; the positions in `pairs` of those that end.
   struct Found {
     std::uint64_t key;
     std::uint32_t a, b;
     std::uint8_t underBody;
   };
+  struct Begun {
+    PairRecord pair;
+    std::uint8_t underBody;
+  };
   std::vector<Found> found;
-  std::vector<std::uint8_t> seen;
-  std::vector<PairRecord> fresh, reBegun;
+  std::vector<std::uint32_t> begins;
+  std::vector<Begun> fresh, reBegun;
+  std::vector<std::uint32_t> endsAt;
 };
 
 }  // namespace physics_detail

@@ -8,9 +8,10 @@
 void PhysicsWorld::Impl::DropPairsOf(std::uint32_t slot, bool owesEnds) {
   if (contacts.bySlot[slot].pairs == 0) return;
   Collider* standIn = nullptr;
-  for (PairRecord& p : contacts.pairs) {
+  for (std::size_t i = 0; i < contacts.pairs.size(); ++i) {
     if (contacts.bySlot[slot].pairs == 0) break;
-    if (p.dropped || (p.sa != slot && p.sb != slot)) continue;
+    const PairRecord& p = contacts.pairs[i];
+    if ((contacts.pairState[i] & PairState::kGone) || (p.sa != slot && p.sb != slot)) continue;
     const bool otherIsA = p.sb == slot;
     if (owesEnds && (otherIsA ? p.scriptsA : p.scriptsB).count != 0) {
       // The remaining side hears with its scripts listed at the contact phase of the end.
@@ -20,14 +21,15 @@ void PhysicsWorld::Impl::DropPairsOf(std::uint32_t slot, bool owesEnds) {
     }
     --contacts.bySlot[p.sa].pairs;
     --contacts.bySlot[p.sb].pairs;
-    p.dropped = true;
+    contacts.pairState[i] = PairState::kGone;
+    ++contacts.gone;
   }
 }
 
 Collider* PhysicsWorld::Impl::MakeStandIn(std::uint32_t slot) {
   if (!standIns) standIns = std::make_unique<SceneBuilder>(engine);
   // Called while the collider is destroyed: its handle still names it.
-  const Collider* collider = colliders.source[slot].collider.Get();
+  const Collider* collider = colliders.collider[slot].Get();
   assert(collider && "a stand-in is made of a collider being destroyed");
   const Collider& c = *collider;
   const SlotShape& shape = colliders.shape[slot];
@@ -78,11 +80,13 @@ void PhysicsWorld::Impl::DropUnloadedPairs() {
     const Collider* c = ref.Get();
     return c && c->Node().SurvivesSceneLoads();
   };
-  for (PairRecord& p : contacts.pairs) {
-    if (p.dropped || (survives(p.a) && survives(p.b))) continue;
+  for (std::size_t i = 0; i < contacts.pairs.size(); ++i) {
+    const PairRecord& p = contacts.pairs[i];
+    if ((contacts.pairState[i] & PairState::kGone) || (survives(p.a) && survives(p.b))) continue;
     --contacts.bySlot[p.sa].pairs;
     --contacts.bySlot[p.sb].pairs;
-    p.dropped = true;
+    contacts.pairState[i] = PairState::kGone;
+    ++contacts.gone;
   }
   std::erase_if(contacts.owedEnds, [&](const EndEvent& e) { return !survives(e.a); });
 }

@@ -16,8 +16,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine
 
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world (never: the engine destroys nodes first) forget it.
-  for (const SlotSource& s : impl_->colliders.source)
-    if (Collider* c = s.collider.Get()) c->world_ = nullptr;
+  for (const Ref<Collider>& ref : impl_->colliders.collider)
+    if (Collider* c = ref.Get()) c->world_ = nullptr;
   for (const BodySlot& b : impl_->bodies)
     if (Rigidbody* rb = b.body.Get()) rb->world_ = nullptr;
 }
@@ -48,7 +48,8 @@ void PhysicsWorld::Impl::FreeSlot(std::uint32_t slot) {
 
 std::uint32_t PhysicsWorld::Impl::TakeBodySlot(Rigidbody& rb) {
   const auto slot = static_cast<std::uint32_t>(bodies.size());
-  bodies.push_back({Ref<Rigidbody>(&rb), false, std::make_unique<BodyState>()});
+  bodies.push_back({Ref<Rigidbody>(&rb), std::make_unique<BodyState>()});
+  settled.push_back(0);
   // The nearest body of colliders below changes.
   syncedHierarchy = kNoVersion;
   return slot;
@@ -61,9 +62,11 @@ void PhysicsWorld::Impl::FreeBodySlot(std::uint32_t slot) {
   solidsChanged = true;
   if (slot + 1 != bodies.size()) {
     bodies[slot] = std::move(bodies.back());
+    settled[slot] = settled.back();
     if (Rigidbody* moved = bodies[slot].body.Get()) moved->slot_ = slot;
   }
   bodies.pop_back();
+  settled.pop_back();
 }
 
 void PhysicsWorld::AddCollider(Collider& collider) {
@@ -112,7 +115,7 @@ void PhysicsWorld::PoseChanged(Collider& collider) {
 }
 
 void PhysicsWorld::BodyWritten(Rigidbody& body) {
-  if (body.world_) body.world_->impl_->bodies[body.slot_].settled = false;
+  if (body.world_) body.world_->impl_->settled[body.slot_] = 0;
 }
 
 void PhysicsWorld::OnPhysicsStep(float step) {

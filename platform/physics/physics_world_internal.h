@@ -34,6 +34,10 @@ struct PhysicsWorld::Impl {
   ColliderSlots colliders;
   Broadphase broadphase;
   std::vector<BodySlot> bodies;
+  // By body slot, beside `bodies` (the body pass reads it for every body): kinematic at the
+  // latest step with no solid collider, and cleared then. The body pass skips it until its
+  // kinematic flag, velocity or force is set or the solid lists are made again.
+  std::vector<std::uint8_t> settled;
   ContactLists contacts;
 
   // The hierarchy version at the latest full sync of the colliders (kNoVersion once a body came
@@ -78,7 +82,7 @@ struct PhysicsWorld::Impl {
   void SyncCollider(std::uint32_t slot);
   // Reads a live slot's node pose and scale (and the collider's shape fields when `readShape`
   // or the scale changed), and brings its box and Bullet parts in line.
-  void SyncPose(std::uint32_t slot, const Collider& c, bool readShape);
+  void SyncPose(std::uint32_t slot, bool readShape);
   // Rebuilds the slot's Bullet shape when its scaled dimensions changed; true when it did.
   bool UpdateShape(std::uint32_t slot);
   // A static solid's object in the dynamics world, (again) at its synced shape and pose.
@@ -112,13 +116,15 @@ struct PhysicsWorld::Impl {
   // Candidate pairs need a collider under a body: each moving collider against the static grid
   // and against the moving ones.
   void FindPairs();
-  // The pairs found: continuing ones are marked seen, new ones wait in `contacts.fresh`.
+  // The pairs found: continuing ones are marked found, new ones wait in `contacts.fresh`.
   void MatchFound();
   // The scripts that hear each slot, listed again when the hierarchy changed.
   void ListScripts();
   // The pair list of this phase (continuing, then begun by key, then begun again by a shape
   // write) and its ends, from the pairs found and the slots' synced state.
   void ClassifyPairs();
+  // Closes the gaps of gone pairs in the pair list and indexes it afresh.
+  void CompactPairs();
   // A side stays in its pair when it is live and did not lose the body it was under.
   bool Stays(std::uint32_t slot, bool wasUnderBody) const;
   void Contacts();
@@ -127,6 +133,12 @@ struct PhysicsWorld::Impl {
 
   // Calls the hooks of the latest contact phase, checking liveness before each call.
   void Dispatch();
+  // Asks for the listed script handles of the pairs of the run from `from` or, with `objects`,
+  // for the scripts they name and the table entries of the other sides' handles.
+  static constexpr std::size_t kRun = 32;
+  void AskForRun(std::size_t from, bool objects);
+  // Where the look-ahead lookups' results go so that they are made; nothing reads it.
+  std::uintptr_t lookAheadSink = 0;
   void SendPair(EventKind kind, const PairRecord& p);
   void SendEnd(const EndEvent& e);
   // Calls `kind` on `self`'s listed scripts about `other`.

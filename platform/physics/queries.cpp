@@ -10,8 +10,8 @@
 namespace {
 
 // The slot's collider when its node's layer is in the mask.
-Collider* InMask(const SlotSource& s, unsigned layerMask) {
-  Collider* c = s.collider.Get();
+Collider* InMask(const Ref<Collider>& collider, unsigned layerMask) {
+  Collider* c = collider.Get();
   if (!c) return nullptr;
   const int layer = c->Node().Layer();
   return layer >= 0 && layer < 32 && (layerMask & (1u << layer)) ? c : nullptr;
@@ -33,7 +33,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
   w.candidates.clear();
   auto consider = [&](std::uint32_t slot) {
     const SlotShape& s = w.colliders.shape[slot];
-    if (!s.In() || !InMask(w.colliders.source[slot], layerMask)) return;
+    if (!s.In() || !InMask(w.colliders.collider[slot], layerMask)) return;
     if (w.bullet.Overlap(sphere, pose, *w.colliders.parts[slot].shape, w.colliders.Pose(slot)))
       w.candidates.emplace_back(s.order, slot);
   };
@@ -44,7 +44,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 centre, float radius, un
   std::vector<Collider*> out;
   out.reserve(w.candidates.size());
   for (const auto& [order, slot] : w.candidates)
-    if (Collider* c = w.colliders.source[slot].collider.Get()) out.push_back(c);
+    if (Collider* c = w.colliders.collider[slot].Get()) out.push_back(c);
   return out;
 }
 
@@ -140,7 +140,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, unsigned layerMask
   for (const auto& [order, slot] : w.candidates) {
     const SlotShape& s = w.colliders.shape[slot];
     if (!s.In() || (!hitTriggers && s.trigger)) continue;
-    Collider* c = InMask(w.colliders.source[slot], layerMask);
+    Collider* c = InMask(w.colliders.collider[slot], layerMask);
     if (!c) continue;
     const btScalar before = cb.m_closestHitFraction;
     const btTransform pose = w.colliders.Pose(slot);

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/physics/collider.h"
@@ -635,6 +637,54 @@ TEST_F(Contacts, NodesMarkedForRemovalTakePartInNoFurtherContact) {
   Step();
   EXPECT_EQ(zoneLog->Take(), Calls{});
 }
+
+// Throws from one contact hook, once.
+struct Thrower : Script {
+  std::string in;  // "begin", "continue" or "end"
+  void OnContactBegin(Collider&) override { Throw("begin"); }
+  void OnContactContinue(Collider&) override { Throw("continue"); }
+  void OnContactEnd(Collider&) override { Throw("end"); }
+  void Throw(const std::string& hook) {
+    if (hook != in) return;
+    in.clear();
+    throw std::runtime_error("boom");
+  }
+};
+
+struct ThrowCase {
+  const char* in;
+  const char* hook;
+};
+void PrintTo(const ThrowCase& c, std::ostream* os) {
+  *os << c.hook;
+}
+
+class ContactHookErrors : public Contacts, public testing::WithParamInterface<ThrowCase> {};
+
+TEST_P(ContactHookErrors, EndThatCallWithOneErrorAndTheDispatchCarriesOn) {
+  zone->AddComponent<Thrower>().in = GetParam().in;
+  auto& after = zone->AddComponent<ContactLog>();  // listed after the thrower
+  mover->SetPosition({0.5f, 0, 0});
+  Step();
+  mover->SetPosition({10, 0, 0});
+  Step();
+  const Calls zoneCalls{"begin Mover", "continue Mover", "end Mover"};
+  EXPECT_EQ(zoneLog->Take(), zoneCalls);
+  EXPECT_EQ(after.Take(), zoneCalls);
+  EXPECT_EQ(moverLog->Take(), (Calls{"begin Zone", "continue Zone", "end Zone"}));
+  EXPECT_EQ(world.log.CountLevel(LogLevel::Error), 1);
+  EXPECT_EQ(world.log.CountContaining(LogLevel::Error, std::string("Thrower.") + GetParam().hook +
+                                                           " ended with an exception: boom"),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, ContactHookErrors,
+                         testing::Values(ThrowCase{"begin", "OnContactBegin"},
+                                         ThrowCase{"continue", "OnContactContinue"},
+                                         ThrowCase{"end", "OnContactEnd"}),
+                         [](const testing::TestParamInfo<ThrowCase>& info) {
+                           return std::string(info.param.hook);
+                         });
 
 TEST_F(Contacts, ASceneUnloadSendsNoEnds) {
   mover->SetSurviveSceneLoads(true);

@@ -408,4 +408,23 @@ TEST_F(Queries, AColliderWithANonFinitePoseIsLeftOutWithOneError) {
   EXPECT_EQ(log.Take(), (Calls{"begin Lost", "continue Lost"}));
 }
 
+TEST_F(Queries, AShapeWrittenWhileThePoseIsBadHoldsWhenThePoseComesBackUnchanged) {
+  SceneNode& mover = Node("Mover", {3, 0, 0});
+  auto& sphere = Sphere(mover, 0.5f, true);
+  Body(mover, true);
+  SceneNode& zone = Node("Zone", {0, 0, 0});
+  Box(zone, {2, 2, 2}, true);
+  auto& log = zone.AddComponent<ContactLog>();
+  Step();
+  mover.SetPosition({std::numeric_limits<float>::infinity(), 0, 0});
+  Step();
+  sphere.SetRadius(2.5f);  // reaches into the zone from where it was
+  Step();
+  mover.SetPosition({3, 0, 0});
+  Step();
+  EXPECT_EQ(log.Take(), (Calls{"begin Mover", "continue Mover"}));
+  EXPECT_EQ(Names(Physics::OverlapSphere({0.8f, 0, 0}, 0.1f)),
+            (std::vector<std::string>{"Mover", "Zone"}));
+}
+
 }  // namespace
