@@ -7,6 +7,7 @@
 #include "game/flow/quento_analytics.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/tog_vib.h"
+#include "game/movement/runner_movement.h"
 #include "game/resources/player_controller.h"
 #include "game/resources/player_data.h"
 #include "game/resources/player_inventory.h"
@@ -27,4 +28,5 @@ void RegisterGameClasses() {
   ClassRegistry::Register<QuentoAnalytics>();
   ClassRegistry::Register<TogVib>();
   ClassRegistry::Register<SaveManager>();
+  ClassRegistry::Register<RunnerMovement>();
 }
