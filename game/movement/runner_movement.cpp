@@ -60,6 +60,7 @@ void RunnerMovement::OnFrame() {
   if (!CanMove) return;
   const PointerState& pointer = Input::Pointer();
   if (pointer.wentDown) {
+    // Where the press began, also when the finger moved on within the same frame's events.
     fingerDownPos = {pointer.downPosition.x, pointer.downPosition.y, 0.0f};
     fingerPos = {pointer.position.x, pointer.position.y, 0.0f};
   }
