@@ -8,6 +8,7 @@
 #include "game/flow/save_manager.h"
 #include "game/flow/tog_vib.h"
 #include "game/movement/player_movement.h"
+#include "game/movement/runner_movement.h"
 #include "game/resources/player_bag.h"
 #include "game/resources/player_controller.h"
 #include "game/resources/player_data.h"
@@ -31,4 +32,5 @@ void RegisterGameClasses() {
   ClassRegistry::Register<TogVib>();
   ClassRegistry::Register<SaveManager>();
   ClassRegistry::Register<PlayerMovement>();
+  ClassRegistry::Register<RunnerMovement>();
 }
