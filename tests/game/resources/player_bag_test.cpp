@@ -323,21 +323,28 @@ TEST_P(PlayerBagMissing, OneErrorPerUpdateAndTheRestShown) {
   EXPECT_EQ(w.log.CountLevel(LogLevel::Error), m.stackMissing ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, PlayerBagMissing,
-    ::testing::Values(MissingCase{"TwoStacksOnly",
-                                  {{10, 10}, 5},
-                                  "PlayerBag has no stack 3: its node has 2 children",
-                                  true,
-                                  {},
-                                  "1"},
-                      MissingCase{"TwoLabelsOnly",
-                                  {{10, 0, 0, 10}, 2},
-                                  "UIManager.textRessourcesCount has no entry 3",
-                                  false,
-                                  FirstPieces(1),
-                                  nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Built one by one: the optimiser warns of an uninitialised vector when the cases are nested
+// temporaries in the generator's argument list.
+std::vector<MissingCase> MissingCases() {
+  std::vector<MissingCase> cases(2);
+  cases[0].name = "TwoStacksOnly";
+  cases[0].layout.stacks = {10, 10};
+  cases[0].layout.labels = 5;
+  cases[0].error = "PlayerBag has no stack 3: its node has 2 children";
+  cases[0].stackMissing = true;
+  cases[0].label = "1";
+  cases[1].name = "TwoLabelsOnly";
+  cases[1].layout.stacks = {10, 0, 0, 10};
+  cases[1].layout.labels = 2;
+  cases[1].error = "UIManager.textRessourcesCount has no entry 3";
+  cases[1].stackMissing = false;
+  cases[1].visible = FirstPieces(1);
+  cases[1].label = nullptr;
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PlayerBagMissing, ::testing::ValuesIn(MissingCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerBag, ATypeBelowZeroNamesNeitherAStackNorALabel) {
   GameWorld w;
