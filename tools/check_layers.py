@@ -41,7 +41,8 @@ READS = {
     "platform/modules": ["platform/core", "platform/scene", "platform/input", "platform/physics",
                          "platform/nav", "platform/services"],
     "library": ["platform/core", "platform/scene", "platform/ui"],
-    "game": ["platform/core", "platform/scene", "platform/ui", "platform/services", "library"],
+    "game": ["platform/core", "platform/scene", "platform/ui", "platform/input", "platform/physics",
+             "platform/services", "library"],
     "app": ["platform/core", "platform/scene", "platform/ui", "platform/input",
             "platform/physics", "platform/nav", "platform/services", "platform/modules",
             "library", "game"],
@@ -51,12 +52,14 @@ READS = {
 ENGINE = ["platform/core", "platform/scene", "platform/ui", "platform/input", "platform/physics",
           "platform/nav", "platform/services", "platform/modules", "library", "game"]
 
-# Extra edges of the test folders (rule 2): the physics queries are tested with camera rays;
-# tweens are started from real contact hooks; the game's tests build the game as the app does
-# (its build list and engine setup) and run the save-inspect command.
+# Extra edges of the test folders (rule 2): the physics queries are tested with camera rays, and
+# the camera anchor with bodies that the physics step moves; tweens are started from real
+# contact hooks; the game's tests build the game as the app does (its build list and engine
+# setup) and run the save-inspect command.
 TEST_READS = {
     "tests/support": ["platform/core", "platform/scene", "platform/modules"],
     "tests/platform/physics": ["platform/ui"],
+    "tests/platform/ui": ["platform/physics"],
     "tests/library": ["platform/physics"],
     "tests/game": ["app"],
 }
