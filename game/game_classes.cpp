@@ -7,6 +7,8 @@
 #include "game/flow/quento_analytics.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/tog_vib.h"
+#include "game/movement/cam_move_rts.h"
+#include "game/movement/smooth_follow.h"
 #include "game/resources/player_controller.h"
 #include "game/resources/player_data.h"
 #include "game/resources/player_inventory.h"
@@ -27,4 +29,6 @@ void RegisterGameClasses() {
   ClassRegistry::Register<QuentoAnalytics>();
   ClassRegistry::Register<TogVib>();
   ClassRegistry::Register<SaveManager>();
+  ClassRegistry::Register<SmoothFollow>();
+  ClassRegistry::Register<CamMoveRTS>();
 }
