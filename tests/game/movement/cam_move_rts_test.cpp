@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/game_classes.h"
@@ -105,6 +106,9 @@ struct ReachCase {
   float groundZ;  // where the finger is dragged to, from a grab at the point below the camera
   float cameraZ;  // where the camera goes
 };
+void PrintTo(const ReachCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DragReach : public testing::TestWithParam<ReachCase> {};
 
@@ -147,6 +151,9 @@ struct ClampCase {
   Vec3 dragTo;  // from a grab at the point below the camera
   Vec3 cameraAt;
 };
+void PrintTo(const ClampCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DragClamp : public testing::TestWithParam<ClampCase> {};
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct PositionMaskCase {
   const char* mask;  // as a scene writes it
   Vec3 wanted;
 };
+void PrintTo(const PositionMaskCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PositionMasks : public testing::TestWithParam<PositionMaskCase> {};
 
@@ -99,6 +103,9 @@ struct RotationMaskCase {
   const char* mask;
   Vec3 kept;  // 1 where the angle of the unmasked look-at stays, 0 where it is forced to 0
 };
+void PrintTo(const RotationMaskCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RotationMasks : public testing::TestWithParam<RotationMaskCase> {};
 
@@ -131,6 +138,9 @@ struct TurnedTarget {
   Vec3 forward;
   Vec3 up;
 };
+void PrintTo(const TurnedTarget& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LookAt : public testing::TestWithParam<TurnedTarget> {};
 
@@ -163,6 +173,9 @@ struct SmoothingCase {
   Vec3 offset;
   Vec3 after;  // the camera's offset from the wanted spot after `frames`
 };
+void PrintTo(const SmoothingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Smoothing : public testing::TestWithParam<SmoothingCase> {};
 

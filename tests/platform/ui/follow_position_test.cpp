@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct MovedTarget {
   const char* name;
   std::function<void(SceneNode&)> move;  // makes the physics phase move the target
 };
+void PrintTo(const MovedTarget& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FollowPositionMoves : public testing::TestWithParam<MovedTarget> {};
 
