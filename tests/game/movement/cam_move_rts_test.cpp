@@ -12,7 +12,9 @@
 
 #include "game/game_classes.h"
 #include "platform/input/input_module.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_classes.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
 #include "tests/support/near.h"
@@ -97,6 +99,17 @@ TEST(CamMoveRTS, TheGrabbedGroundPointStaysUnderTheFinger) {
   rig.Up();
   rig.MoveTo({0, 0, 5});  // hovering after the release moves nothing
   EXPECT_THAT(rig.CameraAt(), Vec3Near({-3, 10, 2}));
+}
+
+TEST(CamMoveRTS, ADragOffALedgeKeepsTheCameraHeight) {
+  DragRig rig(10);
+  SceneNode& ledge = rig.world.engine().CreateNode("Ledge");
+  ledge.SetLayer(Layers::NameToLayer("Ground"));
+  ledge.SetPosition({0, 1, 0});
+  ledge.AddComponent<BoxCollider>().SetSize({4, 2, 4});  // its top at height 2
+  rig.Down({0, 2, 0});
+  rig.MoveTo({6, 0, 0});
+  EXPECT_THAT(rig.CameraAt(), Vec3Near({-6, 10, 0}));
 }
 
 // From 20 units up, a ray reaches the ground within 25 units up to 15 units from the point
