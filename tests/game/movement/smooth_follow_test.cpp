@@ -88,6 +88,19 @@ INSTANTIATE_TEST_SUITE_P(
                     PositionMaskCase{"NegativeNumberFixesAll", "-1", {0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(SmoothFollow, AMaskChangedAtRunTimeTakesEffectAtTheNextFollow) {
+  FollowRig rig(R"("defaultDistance": [5, 6, 7], "speed": 0)");
+  rig.target->SetPosition({2, 3, 4});
+  rig.world.Steps(2);
+  EXPECT_THAT(rig.camera->Position(), Vec3Near({7, 9, 11}));
+  auto& follow = *rig.camera->GetComponent<SmoothFollow>();
+  follow.ChangeMaskPos(SmoothFollow::fix_Y);
+  follow.ChangeMaskRot(SmoothFollow::fix_XY);
+  rig.world.Steps(2);
+  EXPECT_THAT(rig.camera->Position(), Vec3Near({7, 0, 11}));
+  EXPECT_THAT(rig.camera->Rotation(), QuatNear(Quat::Euler(0, 0, 0)));
+}
+
 // The camera's world Euler angles after two follow steps around a target turned (0, 30, 25),
 // with this rotation mask.
 Vec3 FollowedEuler(const char* mask) {
@@ -160,6 +173,16 @@ INSTANTIATE_TEST_SUITE_P(
                     TurnedTarget{"RolledOnItsSide", {0, 0, 90}, {0, 0, -10}, {0, 0, 1}, {-1, 0, 0}},
                     TurnedTarget{"PitchedDown", {90, 0, 0}, {0, 10, 0}, {0, -1, 0}, {0, 0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SmoothFollow, ACameraOnItsTargetKeepsItsRotation) {
+  FollowRig rig(R"("defaultDistance": [0, 0, 0], "speed": 0)");
+  rig.target->SetPosition({1, 2, 3});
+  rig.camera->SetPosition({1, 2, 3});
+  rig.camera->SetRotation(Quat::Euler(30, 40, 0));
+  rig.world.Step();  // the starting velocity moves it by a few billionths: no direction to look
+  EXPECT_THAT(rig.camera->Position(), Vec3Near({1, 2, 3}));
+  EXPECT_THAT(rig.camera->Rotation(), QuatNear(Quat::Euler(30, 40, 0)));
+}
 
 // The smoothing: critically damped towards the wanted spot over `speed` physics steps, with the
 // frame time as its step, from the velocity (1, 1, 1). The camera starts `offset` away from the
