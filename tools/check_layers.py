@@ -226,6 +226,7 @@ def self_test():
         "platform/physics/world.cpp": ('#include "platform/physics/world_internal.h"\n'
                                        "#include <BulletCollision/btShape.h>\n"),
         "platform/nav/mesh.cpp": '#include "platform/physics/world.h"\n#include <Recast.h>\n',
+        "platform/nav/mesh.h": "#pragma once\n",
         "platform/physics/world.h": '#include "platform/scene/node.h"\n',
         "tests/platform/physics/world_test.cpp": ('#include "platform/physics/world_internal.h"\n'
                                                   '#include "platform/ui/camera.h"\n'
@@ -243,7 +244,7 @@ def self_test():
         "platform/core/upward.h": '#include "platform/scene/node.h"\n',
         "platform/scene/sideways.cpp": '#include "platform/physics/world.h"\n',
         "library/above.cpp": '#include "game/resources/b.h"\n',
-        "game/flow/skips.cpp": '#include "platform/physics/world.h"\n',
+        "game/flow/skips.cpp": '#include "platform/nav/mesh.h"\n',
         "frontend/reads_game.cpp": '#include "game/resources/b.h"\n',
         "tests/library/reads_game_test.cpp": '#include "game/resources/b.h"\n',
         "bench/physics/reads_app.cpp": '#include "app/runner.h"\n',
