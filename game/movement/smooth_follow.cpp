@@ -8,10 +8,11 @@
 namespace {
 constexpr float kMinSmoothTime = 0.0001f;
 
-// Critically damped smoothing (Game Programming Gems 4) with no speed limit: moves
-// `current` towards `target` over about `smoothTime` seconds, reading and updating `velocity`.
+// Critically damped smoothing (a rational approximation of the exponential decay) with no speed
+// limit: moves `current` towards `target` over about `smoothTime` seconds, reading and updating
+// `velocity`.
 // A step that would carry the position past the target stops exactly on it, at rest.
-Vec3 SmoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt) {
+Vec3 DampedApproach(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float dt) {
   smoothTime = std::max(kMinSmoothTime, smoothTime);
   const float omega = 2.0f / smoothTime;
   const float x = omega * dt;
@@ -97,7 +98,7 @@ void SmoothFollow::Follow() {
   const Vec3 wanted =
       Vec3::Scale(targetPosition + target->Rotation() * defaultDistance, maskPosition);
   self->SetPosition(
-      SmoothDamp(self->Position(), wanted, velocity, speed * Time::FixedStep(), Time::FrameTime()));
+      DampedApproach(self->Position(), wanted, velocity, speed * Time::FixedStep(), Time::FrameTime()));
   LookAt(*self, targetPosition, target->Up());
   self->SetEulerAngles(Vec3::Scale(self->EulerAngles(), maskRotation));
 }
