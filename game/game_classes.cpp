@@ -7,8 +7,10 @@
 #include "game/flow/quento_analytics.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/tog_vib.h"
+#include "game/movement/cam_move_rts.h"
 #include "game/movement/player_movement.h"
 #include "game/movement/runner_movement.h"
+#include "game/movement/smooth_follow.h"
 #include "game/resources/player_bag.h"
 #include "game/resources/player_controller.h"
 #include "game/resources/player_data.h"
@@ -33,4 +35,6 @@ void RegisterGameClasses() {
   ClassRegistry::Register<SaveManager>();
   ClassRegistry::Register<PlayerMovement>();
   ClassRegistry::Register<RunnerMovement>();
+  ClassRegistry::Register<SmoothFollow>();
+  ClassRegistry::Register<CamMoveRTS>();
 }

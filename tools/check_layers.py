@@ -41,8 +41,8 @@ READS = {
     "platform/modules": ["platform/core", "platform/scene", "platform/input", "platform/physics",
                          "platform/nav", "platform/services"],
     "library": ["platform/core", "platform/scene", "platform/ui"],
-    "game": ["platform/core", "platform/scene", "platform/ui", "platform/input", "platform/services",
-             "library"],
+    "game": ["platform/core", "platform/scene", "platform/ui", "platform/input", "platform/physics",
+             "platform/services", "library"],
     "app": ["platform/core", "platform/scene", "platform/ui", "platform/input",
             "platform/physics", "platform/nav", "platform/services", "platform/modules",
             "library", "game"],
@@ -52,12 +52,14 @@ READS = {
 ENGINE = ["platform/core", "platform/scene", "platform/ui", "platform/input", "platform/physics",
           "platform/nav", "platform/services", "platform/modules", "library", "game"]
 
-# Extra edges of the test folders (rule 2): the physics queries are tested with camera rays;
-# tweens are started from real contact hooks; the game's tests build the game as the app does
-# (its build list and engine setup) and run the save-inspect command.
+# Extra edges of the test folders (rule 2): the physics queries are tested with camera rays, and
+# the camera anchor with bodies that the physics step moves; tweens are started from real
+# contact hooks; the game's tests build the game as the app does (its build list and engine
+# setup) and run the save-inspect command.
 TEST_READS = {
     "tests/support": ["platform/core", "platform/scene", "platform/modules"],
     "tests/platform/physics": ["platform/ui"],
+    "tests/platform/ui": ["platform/physics"],
     "tests/library": ["platform/physics"],
     "tests/game": ["app"],
 }
@@ -224,6 +226,7 @@ def self_test():
         "platform/physics/world.cpp": ('#include "platform/physics/world_internal.h"\n'
                                        "#include <BulletCollision/btShape.h>\n"),
         "platform/nav/mesh.cpp": '#include "platform/physics/world.h"\n#include <Recast.h>\n',
+        "platform/nav/mesh.h": "#pragma once\n",
         "platform/physics/world.h": '#include "platform/scene/node.h"\n',
         "tests/platform/physics/world_test.cpp": ('#include "platform/physics/world_internal.h"\n'
                                                   '#include "platform/ui/camera.h"\n'
@@ -241,7 +244,7 @@ def self_test():
         "platform/core/upward.h": '#include "platform/scene/node.h"\n',
         "platform/scene/sideways.cpp": '#include "platform/physics/world.h"\n',
         "library/above.cpp": '#include "game/resources/b.h"\n',
-        "game/flow/skips.cpp": '#include "platform/physics/world.h"\n',
+        "game/flow/skips.cpp": '#include "platform/nav/mesh.h"\n',
         "frontend/reads_game.cpp": '#include "game/resources/b.h"\n',
         "tests/library/reads_game_test.cpp": '#include "game/resources/b.h"\n',
         "bench/physics/reads_app.cpp": '#include "app/runner.h"\n',

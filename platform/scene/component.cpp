@@ -1,5 +1,6 @@
 #include "platform/scene/component.h"
 
+#include "platform/scene/engine.h"
 #include "platform/scene/scene_node.h"
 
 void Component::SetEnabled(bool enabled) {
@@ -26,4 +27,10 @@ void Component::WantPoseChanges() {
   if (listensToPose_) return;
   listensToPose_ = true;
   node_->hasPoseListeners_ = true;
+}
+
+void Component::WantAfterPhysics() {
+  if (runsAfterPhysics_) return;
+  runsAfterPhysics_ = true;
+  node_->GetEngine().afterPhysics_.emplace_back(this);
 }

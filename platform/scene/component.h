@@ -44,6 +44,13 @@ class Component : public Object {
   // Asks the node to call OnPoseChanged after every change of its world pose (see
   // SceneNode::PoseVersion).
   void WantPoseChanges();
+  // Asks the engine to call OnAfterPhysics in every frame from now on.
+  void WantAfterPhysics();
+  // Called right after the physics phase of every frame (whether or not it held a step), before
+  // the per-frame hooks, for components that follow what the physics phase moved. In the order
+  // the components asked with WantAfterPhysics(); only while IsActiveAndEnabled() (a node
+  // marked for removal stays live until the sweep, as for the scripts' hooks).
+  virtual void OnAfterPhysics() {}
   // Called inside a write that changed the world pose of this component's node (its own pose,
   // an ancestor's, a reparent). Keep it cheap (note the change, act later) and write no pose
   // from it. Only called after WantPoseChanges(); not once the component is marked for removal.
@@ -58,4 +65,5 @@ class Component : public Object {
   bool removed_ = false;
   bool filtersPosition_ = false;
   bool listensToPose_ = false;
+  bool runsAfterPhysics_ = false;
 };

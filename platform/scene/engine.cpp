@@ -57,6 +57,7 @@ void Engine::Frame(float dt) {
 
   StartPoint();
   RunPhysicsPhase(dt);
+  RunAfterPhysics();  // components that follow what the physics phase moved
 
   StartPoint();
   RunUiActions();
@@ -86,6 +87,20 @@ void Engine::RunPhysicsPhase(float dt) {
     for (auto& m : modules_) m->OnPhysicsStep(step);
   }
   Time::detail::SetDeltaTime(dt);
+}
+
+void Engine::RunAfterPhysics() {
+  // By index up to the count at the start: components that ask during the walk wait a frame.
+  const std::size_t count = afterPhysics_.size();
+  bool gone = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = afterPhysics_[i].Get();
+    if (!c)
+      gone = true;
+    else if (c->IsActiveAndEnabled())
+      c->OnAfterPhysics();
+  }
+  if (gone) std::erase_if(afterPhysics_, [](const Ref<Component>& r) { return r.IsEmpty(); });
 }
 
 void Engine::RunUiActions() {

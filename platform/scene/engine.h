@@ -140,6 +140,7 @@ class Engine {
   void OnBecameInactive(const std::vector<SceneNode*>& nodes);
   void StartPoint();
   void RunPhysicsPhase(float dt);
+  void RunAfterPhysics();
   void RunUiActions();
   // The per-hook script lists, in the bit order of HookBits.
   static constexpr int kPhysicsList = 0, kFrameList = 1, kAfterFrameList = 2, kHookLists = 3;
@@ -160,6 +161,7 @@ class Engine {
   std::map<int, std::vector<Script*>> hookLists_[kHookLists];  // per hook, by execution order
   bool hooksDirty_ = false;
   std::vector<PendingStart> pending_;
+  std::vector<Ref<Component>> afterPhysics_;  // components called right after the physics phase
   std::uint64_t pendingSeq_ = 0;
   std::vector<Ref<SceneNode>> removals_;
   std::vector<Ref<Component>> componentRemovals_;

@@ -3,6 +3,7 @@
 #include "platform/scene/class_info.h"
 #include "platform/ui/anim_params.h"
 #include "platform/ui/camera.h"
+#include "platform/ui/follow_position.h"
 #include "platform/ui/light.h"
 #include "platform/ui/mesh_renderer.h"
 #include "platform/ui/particle_effect.h"
@@ -13,6 +14,7 @@
 
 void RegisterUiClasses() {
   ClassRegistry::Register<Camera>();
+  ClassRegistry::Register<FollowPosition>();
   ClassRegistry::Register<TextLabel>();
   ClassRegistry::Register<UiImage>();
   ClassRegistry::Register<UiRect>();

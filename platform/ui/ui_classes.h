@@ -1,4 +1,4 @@
 #pragma once
-// Registers the UI and camera classes for scene files.
+// Registers the UI, camera and camera anchor classes for scene files.
 
 void RegisterUiClasses();

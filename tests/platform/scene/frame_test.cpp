@@ -8,6 +8,8 @@
 // - Physics steps while the accumulated time holds a whole step: PhysicsSteps.*
 // - Each step: physics-step hooks, then the simulation and contacts:
 //     Frame.PhasesRunInOrder, [physics] Contacts.ContactsRunInsidePhysicsSteps
+// - Right after the physics phase, with or without a step, the components that asked for it:
+//     Frame.PhasesRunInOrder, AfterPhysics.*, [ui] FollowPosition.*
 // - Start points before the physics phase, the per-frame hooks and the after-frame hooks:
 //     Frame.PhasesRunInOrder, [lifecycle] FirstFrameStartPoints.*
 // - UI actions at the start point before the per-frame hooks: Frame.PhasesRunInOrder
@@ -42,6 +44,13 @@ struct PhaseLog : EngineModule {
   void OnSceneUnload() override { calls.push_back("unload"); }
 };
 
+// A component that records the engine's call right after the physics phase.
+struct AfterPhysicsLog : Component {
+  std::string label = "after physics";
+  void OnAttached() override { WantAfterPhysics(); }
+  void OnAfterPhysics() override { calls.push_back(label); }
+};
+
 // A script that records its own destruction.
 struct Mortal : Script {
   std::string label;
@@ -66,6 +75,7 @@ TEST_F(Frame, PhasesRunInOrder) {
                                 SceneNode& keeper = b.AddNode("keeper");
                                 keeper.SetSurviveSceneLoads(true);
                                 keeper.AddComponent<Recorder>("r");
+                                keeper.AddComponent<AfterPhysicsLog>();
                                 b.AddNode("removed").AddComponent<Mortal>().label = "removed";
                                 b.AddNode("old").AddComponent<Mortal>().label = "old";
                               }},
@@ -84,12 +94,50 @@ TEST_F(Frame, PhasesRunInOrder) {
 
   world.Step(0.04f);  // two physics steps
   EXPECT_EQ(calls, (Calls{"input", "r.first", "r.step", "simulation", "r.step", "simulation",
-                          "ui action", "r.frame", "task", "navigation", "r.after",
+                          "after physics", "ui action", "r.frame", "task", "navigation", "r.after",
                           "removed.destroyed", "unload", "old.destroyed", "new.create", "commit"}));
   calls.clear();
   world.Step(0.02f);
-  EXPECT_EQ(calls, (Calls{"input", "new.first", "r.step", "new.step", "simulation", "r.frame",
-                          "new.frame", "navigation", "r.after", "new.after", "commit"}));
+  EXPECT_EQ(calls, (Calls{"input", "new.first", "r.step", "new.step", "simulation", "after physics",
+                          "r.frame", "new.frame", "navigation", "r.after", "new.after", "commit"}));
+  calls.clear();
+  world.Step(0.01f);  // no physics step
+  EXPECT_EQ(calls, (Calls{"input", "after physics", "r.frame", "new.frame", "navigation", "r.after",
+                          "new.after", "commit"}));
+}
+
+// Who gets the call right after the physics phase: components that asked, in the order they
+// asked, while enabled on an active node; a removed one never again, a node marked for removal
+// until the sweep.
+TEST(AfterPhysics, EnabledComponentsOnActiveNodesInTheOrderTheyAsked) {
+  TestWorld world;
+  Engine& engine = world.engine();
+  auto log = [&](const char* name) -> AfterPhysicsLog& {
+    AfterPhysicsLog& c = engine.CreateNode(name).AddComponent<AfterPhysicsLog>();
+    c.label = name;
+    return c;
+  };
+  AfterPhysicsLog& a = log("a");
+  AfterPhysicsLog& b = log("b");
+  AfterPhysicsLog& c = log("c");
+  AfterPhysicsLog& d = log("d");
+  calls.clear();
+  world.Step();
+  EXPECT_EQ(calls, (Calls{"a", "b", "c", "d"}));
+
+  b.SetEnabled(false);
+  c.Node().SetActive(false);
+  engine.Destroy(d.Node());  // d is called in this frame still, then swept
+  a.Node().RemoveComponent(a);
+  calls.clear();
+  world.Step();
+  EXPECT_EQ(calls, (Calls{"d"}));
+
+  b.SetEnabled(true);
+  c.Node().SetActive(true);
+  calls.clear();
+  world.Step();
+  EXPECT_EQ(calls, (Calls{"b", "c"}));
 }
 
 // Physics steps per frame for a run of frame times, with the default step of 0.02 s.
