@@ -63,11 +63,11 @@ void Bridge::ClearBridge() {
 }
 
 FrameTask Bridge::UnlockBridge() {
-  // The task belongs to this script, so `this` lives as long as it runs; the bricks and the
-  // block are looked up again after every wait.
+  // The task belongs to this script, so `this` lives as long as it runs; the bricks are looked
+  // up again after every wait.
   if (SceneNode* blockNode = block.Get()) blockNode->SetActive(false);
-  // Resolved at the first brick to light: a missing entry is one error, not one per brick, and
-  // the bricks then stay as they are.
+  // Resolved at the first brick to light: a missing entry is one error, not one per brick; the
+  // rest then stays transparent and the bounce follows at once.
   std::optional<MaterialRef> look;
   for (std::size_t i = ressourceStocked > 0 ? static_cast<std::size_t>(ressourceStocked) : 0;
        i < BrickCount(); ++i) {
