@@ -211,9 +211,9 @@ TEST(Bridge, TheFirstFrameDrawsOneToFourSoldiersAndShowsTheCount) {
 
 struct FaultCase {
   const char* name;
-  BridgeLayout layout;
-  const char* error;  // the one message the run writes
-  int errors;         // how many times: once, or once per delivery (and unlock) that needs it
+  void (*fault)(BridgeLayout&);  // takes the part away from the fixture bridge
+  const char* error;             // the one message the run writes
+  int errors;  // how many times: once, or once per delivery (and unlock) that needs it
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) {
@@ -226,8 +226,12 @@ class BridgeFaults : public ::testing::TestWithParam<FaultCase> {};
 // and the bridge still counts, unlocks and bounces.
 TEST_P(BridgeFaults, ClearErrorsAndTheBridgeStillUnlocks) {
   const FaultCase& f = GetParam();
+  BridgeLayout layout;
+  layout.bricks = 5;
+  layout.needed = 3;
+  f.fault(layout);
   GameWorld w;
-  LoadBridgeScene(w, f.layout, BridgeNode(f.layout));
+  LoadBridgeScene(w, layout, BridgeNode(layout));
   BridgeView v(w);
   w.Step();
   for (int i = 0; i < 3; ++i) {
@@ -243,33 +247,25 @@ TEST_P(BridgeFaults, ClearErrorsAndTheBridgeStillUnlocks) {
   EXPECT_EQ(w.log.CountLevel(LogLevel::Error), f.errors);
 }
 
-std::vector<FaultCase> FaultCases() {
-  std::vector<FaultCase> cases;
-  const auto add = [&](const char* name, const char* error, int errors) -> BridgeLayout& {
-    FaultCase c;
-    c.name = name;
-    c.error = error;
-    c.errors = errors;
-    c.layout.bricks = 5;
-    c.layout.needed = 3;
-    cases.push_back(c);
-    return cases.back().layout;
-  };
-  add("NoBricks", "Bridge BridgeL has no child \"Bloc of ressources\"", 1).bricksNode = false;
-  add("NoBlock", "Bridge BridgeL has no child \"Blok\"", 1).blockNode = false;
-  add("NoSoldierLabel", "Bridge.textSoldierCount is empty", 1).soldierLabel = false;
-  // Two count-downs and the panel of the unlock.
-  add("NoNeededLabel", "Bridge.textRessourceNeeded is empty", 3).neededLabel = false;
-  add("NeededLabelOnTheBridgeItself",
-      "Bridge.textRessourceNeeded has no node two levels above it to hide", 1)
-      .labelInPanel = false;
-  // Each of the three deliveries, and the unlock's first brick.
-  add("ResourceWithoutColour", "RessourceManager.ressourcesColor has no entry 4", 4).type = "IRON";
-  add("NoResourceManager", "RessourceManager is NULL", 4).manager = false;
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(Faults, BridgeFaults, ::testing::ValuesIn(FaultCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BridgeFaults,
+    ::testing::Values(
+        FaultCase{"NoBricks", [](BridgeLayout& l) { l.bricksNode = false; },
+                  "Bridge BridgeL has no child \"Bloc of ressources\"", 1},
+        FaultCase{"NoBlock", [](BridgeLayout& l) { l.blockNode = false; },
+                  "Bridge BridgeL has no child \"Blok\"", 1},
+        FaultCase{"NoSoldierLabel", [](BridgeLayout& l) { l.soldierLabel = false; },
+                  "Bridge.textSoldierCount is empty", 1},
+        // Two count-downs and the panel of the unlock.
+        FaultCase{"NoNeededLabel", [](BridgeLayout& l) { l.neededLabel = false; },
+                  "Bridge.textRessourceNeeded is empty", 3},
+        FaultCase{"NeededLabelOnTheBridgeItself", [](BridgeLayout& l) { l.labelInPanel = false; },
+                  "Bridge.textRessourceNeeded has no node two levels above it to hide", 1},
+        // Each of the three deliveries, and the unlock's first brick.
+        FaultCase{"ResourceWithoutColour", [](BridgeLayout& l) { l.type = "IRON"; },
+                  "RessourceManager.ressourcesColor has no entry 4", 4},
+        FaultCase{"NoResourceManager", [](BridgeLayout& l) { l.manager = false; },
+                  "RessourceManager is NULL", 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr float kStep = 0.02f;         // frames of one physics step each
+constexpr float kStep = 0.02f;  // frames of one physics step each
+// The first frame and 0.2 s more: well past the copy of the bridge's count, 0.1 s after it.
+constexpr int kPastTheCopy = 11;
 const Vec3 kPortalAt{-8.5f, 0, -4};    // the portal's world position
 const Vec3 kSoldiersAt{-8.5f, 1, -4};  // where its soldiers appear
 
@@ -150,7 +152,7 @@ TEST_P(SoldierPortalLate, EnteredAfterATenthOfASecondReleasesTheBridgesCount) {
     bridge->AddRessource();
   }
   ASSERT_EQ(bridge->isBuild, unlocked);
-  Steps(10);
+  Steps(kPastTheCopy - 1);
   const int n = bridge->nbOfSoldier;
   EXPECT_EQ(portal->nbSoldier, n);
   EXPECT_EQ(Soldiers().size(), 0u);
@@ -174,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Bridges, SoldierPortalLate, ::testing::Bool(), [](const
 
 TEST_F(SoldierPortalTest, AColliderNotTaggedPlayerDoesNothing) {
   Load("", "," + Walker("Enemy", "Ennemi"));
-  Steps(11);
+  Steps(kPastTheCopy);
   WalkIn("Enemy");
   Steps(10);
   EXPECT_EQ(Soldiers().size(), 0u);
@@ -192,7 +194,7 @@ TEST_F(SoldierPortalTest, AColliderNotTaggedPlayerDoesNothing) {
 // nothing more.
 TEST_F(SoldierPortalTest, TwoCharactersEnteringInOneStepReleaseOneBatch) {
   Load("", "," + Walker("Twin", "Player"));
-  Steps(11);
+  Steps(kPastTheCopy);
   WalkIn("Player");
   WalkIn("Twin");
   Steps(1);
@@ -205,7 +207,7 @@ TEST_F(SoldierPortalTest, TwoCharactersEnteringInOneStepReleaseOneBatch) {
 // hook of the frame would), while the portal waits for its removal at the end of the frame.
 TEST_F(SoldierPortalTest, TheContactAgainBeforeTheRemovalReleasesNothingMore) {
   Load();
-  Steps(11);
+  Steps(kPastTheCopy);
   Collider* character = w.engine().FindNode("Player")->GetComponent<Collider>();
   bool removalPending = false;
   w.engine().QueueUiAction([&] {
