@@ -1,5 +1,7 @@
 #include "game/game_classes.h"
 
+#include "game/construction/bridge.h"
+#include "game/construction/soldier_portal.h"
 #include "game/construction/ui_manager.h"
 #include "game/flow/camera_manager.h"
 #include "game/flow/game_manager.h"
@@ -37,4 +39,6 @@ void RegisterGameClasses() {
   ClassRegistry::Register<RunnerMovement>();
   ClassRegistry::Register<SmoothFollow>();
   ClassRegistry::Register<CamMoveRTS>();
+  ClassRegistry::Register<Bridge>();
+  ClassRegistry::Register<SoldierPortal>();
 }
