@@ -1,5 +1,8 @@
 #include "game/game_classes.h"
 
+#include "game/construction/building.h"
+#include "game/construction/building_manager.h"
+#include "game/construction/slot_ui.h"
 #include "game/construction/ui_manager.h"
 #include "game/flow/camera_manager.h"
 #include "game/flow/game_manager.h"
@@ -37,4 +40,7 @@ void RegisterGameClasses() {
   ClassRegistry::Register<RunnerMovement>();
   ClassRegistry::Register<SmoothFollow>();
   ClassRegistry::Register<CamMoveRTS>();
+  ClassRegistry::Register<BuildingManager>();
+  ClassRegistry::Register<Building>();
+  ClassRegistry::Register<SlotUI>();
 }
