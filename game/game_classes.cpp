@@ -1,6 +1,9 @@
 #include "game/game_classes.h"
 
 #include "game/construction/bridge.h"
+#include "game/construction/building.h"
+#include "game/construction/building_manager.h"
+#include "game/construction/slot_ui.h"
 #include "game/construction/soldier_portal.h"
 #include "game/construction/ui_manager.h"
 #include "game/flow/camera_manager.h"
@@ -41,4 +44,7 @@ void RegisterGameClasses() {
   ClassRegistry::Register<CamMoveRTS>();
   ClassRegistry::Register<Bridge>();
   ClassRegistry::Register<SoldierPortal>();
+  ClassRegistry::Register<BuildingManager>();
+  ClassRegistry::Register<Building>();
+  ClassRegistry::Register<SlotUI>();
 }

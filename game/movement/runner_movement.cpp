@@ -26,22 +26,26 @@ float Sign(float value) {
 }
 }  // namespace
 
+// The three are open: a scene may hold a number that names no value, which the runner reads as
+// its own axes (space), as standing still (direction) or as no steering (swipe type).
 const EnumNames& EnumNamesOf(RunnerMovement::Space*) {
-  static const EnumNames names{{{"Local", 0}, {"Global", 1}}};
+  static const EnumNames names{.values = {{"Local", 0}, {"Global", 1}}, .open = true};
   return names;
 }
 
 const EnumNames& EnumNamesOf(RunnerMovement::Direction*) {
   static const EnumNames names{
-      {{"X", 0}, {"Y", 1}, {"Z", 2}, {"Xreverse", 3}, {"Yreverse", 4}, {"Zreverse", 5}}};
+      .values = {{"X", 0}, {"Y", 1}, {"Z", 2}, {"Xreverse", 3}, {"Yreverse", 4}, {"Zreverse", 5}},
+      .open = true};
   return names;
 }
 
 const EnumNames& EnumNamesOf(RunnerMovement::SwipeType*) {
-  static const EnumNames names{{{"DeltaLinear", 0},
-                                {"DeltaConstant", 1},
-                                {"FollowFingerLinear", 2},
-                                {"FollowFingerConstant", 3}}};
+  static const EnumNames names{.values = {{"DeltaLinear", 0},
+                                          {"DeltaConstant", 1},
+                                          {"FollowFingerLinear", 2},
+                                          {"FollowFingerConstant", 3}},
+                               .open = true};
   return names;
 }
 

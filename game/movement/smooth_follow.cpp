@@ -37,14 +37,16 @@ void LookAt(SceneNode& node, Vec3 point, Vec3 up) {
 }
 }  // namespace
 
+// Open: a scene may hold a number that names no mask, which forces every axis to 0.
 const EnumNames& EnumNamesOf(SmoothFollow::MaskRotation*) {
-  static const EnumNames names{{{"none", SmoothFollow::none},
-                                {"fix_X", SmoothFollow::fix_X},
-                                {"fix_Y", SmoothFollow::fix_Y},
-                                {"fix_Z", SmoothFollow::fix_Z},
-                                {"fix_XY", SmoothFollow::fix_XY},
-                                {"fix_XZ", SmoothFollow::fix_XZ},
-                                {"fix_YZ", SmoothFollow::fix_YZ}}};
+  static const EnumNames names{.values = {{"none", SmoothFollow::none},
+                                          {"fix_X", SmoothFollow::fix_X},
+                                          {"fix_Y", SmoothFollow::fix_Y},
+                                          {"fix_Z", SmoothFollow::fix_Z},
+                                          {"fix_XY", SmoothFollow::fix_XY},
+                                          {"fix_XZ", SmoothFollow::fix_XZ},
+                                          {"fix_YZ", SmoothFollow::fix_YZ}},
+                               .open = true};
   return names;
 }
 

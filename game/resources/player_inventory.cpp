@@ -1,5 +1,6 @@
 #include "game/resources/player_inventory.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -29,6 +30,10 @@ RessourceItem* PlayerInventory::Find(RessourceType type) {
   for (RessourceItem& item : ressourceItems)
     if (item.idRessource == type) return &item;
   return nullptr;
+}
+
+bool PlayerInventory::HoldsType(RessourceType type) {
+  return std::find(kStored.begin(), kStored.end(), type) != kStored.end();
 }
 
 void PlayerInventory::UpdateUIText(bool updateUI) {

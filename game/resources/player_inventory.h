@@ -20,6 +20,8 @@ class PlayerInventory : public MonoSingleton<PlayerInventory> {
 
   // The first entry of `type`, or nullptr.
   RessourceItem* Find(RessourceType type);
+  // Whether `type` is one of the four types the inventory holds.
+  static bool HoldsType(RessourceType type);
 
   static void DescribeFields(FieldTableBuilder<PlayerInventory>& b);
 };

@@ -12,6 +12,7 @@
 
 #include "platform/core/type_name.h"
 #include "platform/scene/field_table.h"
+#include "platform/scene/load_check.h"
 #include "platform/scene/script.h"
 
 class Component;
@@ -27,6 +28,8 @@ struct ClassInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   bool (*isInstance)(const Component*) = nullptr;      // the object is a T (or derived)
   void* (*self)(Component*) = nullptr;                 // Component* -> T* as void*
+  // The class's check of its loaded fields (load_check.h), or nullptr when it has none.
+  void (*checkLoaded)(const Component*, LoadCheck&) = nullptr;
   FieldTable fields;
 };
 
@@ -74,6 +77,11 @@ ClassInfo BuildClassInfo() {
   }
   info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
   info.self = [](Component* c) -> void* { return static_cast<T*>(c); };
+  if constexpr (requires(const T& t, LoadCheck& check) { t.CheckLoadedFields(check); }) {
+    info.checkLoaded = [](const Component* c, LoadCheck& check) {
+      static_cast<const T*>(c)->CheckLoadedFields(check);
+    };
+  }
   if constexpr (requires(FieldTableBuilder<T> & b) { T::DescribeFields(b); }) {
     FieldTableBuilder<T> b(info.fields);
     T::DescribeFields(b);

@@ -77,7 +77,16 @@ bool ReadEnumName(const json& j, const FieldType& t, void* p, const std::string&
   return Fail(error, path, "unknown " + t.name + " value \"" + text + "\"");
 }
 
-// Int and Enum: an integer in int range; an enumeration also by name.
+// Whether `v` is a value an enumeration field may hold: any number for an enumeration without
+// a names table or an open one, else one of the declared values.
+bool DeclaredEnumValue(const FieldType& t, int v) {
+  if (!t.enumNames || t.enumNames->open) return true;
+  for (const auto& entry : t.enumNames->values)
+    if (entry.second == v) return true;
+  return false;
+}
+
+// Int and Enum: an integer in int range; an enumeration also by name, and only a declared value.
 bool ReadInteger(const json& j, const FieldType& t, void* p, const std::string& path,
                  std::string& error) {
   int v = 0;
@@ -90,10 +99,13 @@ bool ReadInteger(const json& j, const FieldType& t, void* p, const std::string& 
     case IntRead::Ok:
       break;
   }
-  if (t.kind == FieldKind::Enum)
-    t.setInt(p, v);
-  else
+  if (t.kind != FieldKind::Enum) {
     *static_cast<int*>(p) = v;
+    return true;
+  }
+  if (!DeclaredEnumValue(t, v))
+    return Fail(error, path, std::to_string(v) + " is not a value of " + t.name);
+  t.setInt(p, v);
   return true;
 }
 

@@ -54,9 +54,13 @@ enum class FieldKind : std::uint8_t {
   Record
 };
 
-// Names of the values of an enumeration, for scene files that write them by name.
+// The declared values of an enumeration and their names. A file may write a value by name or by
+// number; a name or a number that is not declared fails the read. An enumeration whose
+// behaviour covers every number (a mask whose undeclared numbers mean "all axes") sets `open`:
+// then any number in int range reads, while names must still be declared.
 struct EnumNames {
   std::vector<std::pair<std::string, int>> values;
+  bool open = false;
 };
 
 // How one C++ type is read, written and copied. One instance per type, built by FieldTypeOf<M>.

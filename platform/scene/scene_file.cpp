@@ -51,7 +51,8 @@ class Reader {
     return node;
   }
 
-  // Second pass: every component's fields, then the required-reference checks.
+  // Second pass: every component's fields and its required references, then the classes' own
+  // checks of what they loaded, once everything the file refers to is read.
   bool Fields() {
     for (const auto& p : pending_) {
       const ClassInfo& cls = p.component->Class();
@@ -67,6 +68,13 @@ class Reader {
           return Fail(p.path + "/fields/" + f.name,
                       "required reference " + cls.name + "." + f.name + " is empty");
       }
+    }
+    for (const auto& p : pending_) {
+      const ClassInfo& cls = p.component->Class();
+      if (!cls.checkLoaded) continue;
+      LoadCheck check;
+      cls.checkLoaded(p.component, check);
+      if (check.Failed()) return Fail(p.path + "/fields/" + check.FieldPath(), check.What());
     }
     return true;
   }

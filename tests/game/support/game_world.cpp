@@ -15,9 +15,13 @@ ModuleSettings GameModules(bool withAnalytics) {
 }
 }  // namespace
 
-GameWorld::GameWorld(bool withAnalytics) : TestWorld({}, GameModules(withAnalytics)) {
+GameWorld::GameWorld(const std::filesystem::path& assetsDir, bool withAnalytics)
+    : TestWorld(EngineSettings{.assetsDir = assetsDir}, GameModules(withAnalytics)) {
   RegisterAllClasses();
   analytics_ = dynamic_cast<RecordingAnalyticsSink*>(AnalyticsSink::Current());
+}
+
+GameWorld::GameWorld(bool withAnalytics) : GameWorld(std::filesystem::path(), withAnalytics) {
   std::vector<SceneSource> scenes;
   std::string error;
   EXPECT_TRUE(ReadBuildList(engine().AssetsDir() / "build_list.json", scenes, error)) << error;

@@ -2,6 +2,8 @@
 // A headless game for one test: the game's classes, a real store in the test's temp folder and
 // the game's build list from assets/.
 
+#include <filesystem>
+
 #include "platform/services/recording_analytics_sink.h"
 #include "platform/services/settings_store.h"
 #include "tests/support/test_world.h"
@@ -10,6 +12,9 @@ class GameWorld : public TestWorld {
  public:
   // `withAnalytics`: a recording analytics sink is installed.
   explicit GameWorld(bool withAnalytics = true);
+  // A game world that reads the test's own asset files (scenes, templates, sprites) from
+  // `assetsDir`; the test sets the build list.
+  explicit GameWorld(const std::filesystem::path& assetsDir, bool withAnalytics = true);
   SettingsStore& store() { return *SettingsStore::Current(); }
   // Every analytics call the game made.
   RecordingAnalyticsSink& analytics() { return *analytics_; }

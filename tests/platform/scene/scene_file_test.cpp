@@ -6,6 +6,7 @@
 
 #include "platform/scene/asset_file.h"
 #include "platform/scene/layers.h"
+#include "platform/scene/load_check.h"
 #include "platform/scene/node_template.h"
 #include "platform/scene/scene_builder.h"
 #include "tests/platform/core/special_files.h"
@@ -47,9 +48,28 @@ struct Walker : Script {
   }
 };
 
+// A script with a check of its loaded fields: at least two posts, and a next fence with no
+// fewer posts than this one.
+struct Fence : Script {
+  int posts = 2;
+  Ref<Fence> next;
+  static void DescribeFields(FieldTableBuilder<Fence>& b) {
+    b.Field("posts", &Fence::posts).Field("next", &Fence::next);
+  }
+  void CheckLoadedFields(LoadCheck& check) const {
+    if (posts < 2) check.Fail("posts", "a fence needs at least 2 posts");
+    const Fence* following = next.Get();
+    if (following && following->posts < posts)
+      check.Fail("next", "the next fence has " + std::to_string(following->posts) + " posts");
+  }
+};
+
 class SceneFiles : public testing::Test {
  protected:
-  SceneFiles() : world(Settings()) { ClassRegistry::Register<Walker>(); }
+  SceneFiles() : world(Settings()) {
+    ClassRegistry::Register<Walker>();
+    ClassRegistry::Register<Fence>();
+  }
   EngineSettings Settings() {
     EngineSettings s;
     s.assetsDir = dir;
@@ -180,6 +200,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "/nodes/1/id: duplicate id"},
         BadCase{"int_overflow", WalkerScene(R"("mood": 99999999999)"),
                 "fields/mood: integer out of range"},
+        BadCase{"enum_number_not_declared", WalkerScene(R"("mood": 1)"),
+                "/nodes/0/components/0/fields/mood: 1 is not a value of Mood"},
+        BadCase{"enum_negative_number", WalkerScene(R"("mood": -1)"),
+                "fields/mood: -1 is not a value of Mood"},
+        BadCase{"enum_name_not_declared", WalkerScene(R"("mood": "Sad")"),
+                "fields/mood: unknown Mood value \"Sad\""},
+        BadCase{"load_check_of_a_class",
+                R"({"nodes": [{"components": [{"class": "Fence", "fields": {"posts": 1}}]}]})",
+                "/nodes/0/components/0/fields/posts: a fence needs at least 2 posts"},
+        BadCase{"load_check_of_a_second_component",
+                R"({"nodes": [{}, {"id": "a", "components": [
+                  {"class": "Walker", "fields": {"target": "a"}},
+                  {"class": "Fence", "fields": {"posts": 1}}]}]})",
+                "/nodes/1/components/1/fields/posts: a fence needs at least 2 posts"},
         // Above the signed 64-bit range the parser keeps the integer unsigned.
         BadCase{"int_beyond_signed_64_bits", WalkerScene(R"("lives": 18446744073709551615)"),
                 "fields/lives: integer out of range"},
@@ -388,6 +422,39 @@ TEST_F(SceneFiles, AFileOverTheSizeLimitIsRefusedWithItsSizeAndTheLimit) {
   EXPECT_EQ(
       world.engine().LastLoadError(),
       File("Scenes/Big").string() + ": 8388621 bytes, larger than the limit of 8388608 bytes");
+}
+
+// The classes' checks run once the whole file is read: a fence sees the posts of a fence that
+// the file holds further on.
+TEST_F(SceneFiles, LoadChecksSeeTheFieldsOfObjectsFurtherOnInTheFile) {
+  auto fences = [](int second) {
+    return R"({"nodes": [{"components": [{"class": "Fence", "fields": {"posts": 3, "next": "b"}}]},
+      {"id": "b", "name": "Second", "components": [{"class": "Fence", "fields": {"posts": )" +
+           std::to_string(second) + "}}]}]}";
+  };
+  Write("Scenes/Good", fences(5));
+  Write("Scenes/Bad", fences(2));
+  world.engine().SetBuildList({{.name = "Good", .file = "Scenes/Good", .build = {}},
+                               {.name = "Bad", .file = "Scenes/Bad", .build = {}}});
+  world.engine().LoadScene("Good");
+  EXPECT_EQ(world.engine().LastLoadError(), "");
+  ASSERT_NE(world.engine().FindNode("Second"), nullptr);
+  EXPECT_EQ(world.engine().FindNode("Second")->GetComponent<Fence>()->posts, 5);
+
+  world.engine().LoadScene("Bad");
+  EXPECT_EQ(world.engine().LastLoadError(),
+            File("Scenes/Bad").string() +
+                ": /nodes/0/components/0/fields/next: the next fence has 2 posts");
+  EXPECT_EQ(world.engine().SceneName(), "Good");
+}
+
+TEST_F(SceneFiles, ATemplateThatFailsItsLoadCheckIsRefused) {
+  Write("Prefabs/Fence",
+        R"({"root": {"components": [{"class": "Fence", "fields": {"posts": 0}}]}})");
+  std::string error;
+  EXPECT_EQ(NodeTemplate::LoadAsset("Prefabs/Fence", error), nullptr);
+  EXPECT_EQ(error, File("Prefabs/Fence").string() +
+                       ": /root/components/0/fields/posts: a fence needs at least 2 posts");
 }
 
 TEST_F(SceneFiles, TemplateThatContainsItselfFailsInsteadOfRecursing) {
