@@ -28,6 +28,12 @@ struct ClassInfo {
   bool (*isInstance)(const Component*) = nullptr;      // the object is a T (or derived)
   void* (*self)(Component*) = nullptr;                 // Component* -> T* as void*
   FieldTable fields;
+  // Checks the loaded fields as a whole (nullptr when the class has no such check): a class
+  // that declares
+  //   bool CheckFields(std::string& field, std::string& error) const;
+  // is asked by the loader once its fields are read; false refuses the load with `error` at
+  // `field`, a path below the component's "fields" ("ressources/0/templateObject").
+  bool (*checkFields)(const Component*, std::string& field, std::string& error) = nullptr;
 };
 
 namespace detail {
@@ -74,6 +80,13 @@ ClassInfo BuildClassInfo() {
   }
   info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
   info.self = [](Component* c) -> void* { return static_cast<T*>(c); };
+  if constexpr (requires(const T& t, std::string& s) {
+                  { t.CheckFields(s, s) } -> std::same_as<bool>;
+                }) {
+    info.checkFields = [](const Component* c, std::string& field, std::string& error) {
+      return static_cast<const T*>(c)->CheckFields(field, error);
+    };
+  }
   if constexpr (requires(FieldTableBuilder<T> & b) { T::DescribeFields(b); }) {
     FieldTableBuilder<T> b(info.fields);
     T::DescribeFields(b);

@@ -51,7 +51,8 @@ class Reader {
     return node;
   }
 
-  // Second pass: every component's fields, then the required-reference checks.
+  // Second pass: every component's fields, then the checks of required references and assets,
+  // then the class's own check of its fields as a whole.
   bool Fields() {
     for (const auto& p : pending_) {
       const ClassInfo& cls = p.component->Class();
@@ -62,10 +63,18 @@ class Reader {
           return Fail(why);
       }
       for (const auto& f : cls.fields.fields) {
-        if (!f.Required() || !f.type->getRef) continue;
-        if (!f.type->getRef(f.access(self)))
+        if (!f.Required()) continue;
+        if (f.type->getRef && !f.type->getRef(f.access(self)))
           return Fail(p.path + "/fields/" + f.name,
                       "required reference " + cls.name + "." + f.name + " is empty");
+        if (f.type->getAssetPath && f.type->getAssetPath(f.access(self)).empty())
+          return Fail(p.path + "/fields/" + f.name,
+                      "required asset " + cls.name + "." + f.name + " is empty");
+      }
+      if (cls.checkFields) {
+        std::string field, why;
+        if (!cls.checkFields(p.component, field, why))
+          return Fail(p.path + "/fields" + (field.empty() ? "" : "/" + field), why);
       }
     }
     return true;
