@@ -16,6 +16,10 @@
 #include "game/resources/player_data.h"
 #include "game/resources/player_inventory.h"
 #include "game/resources/ressource_manager.h"
+#include "game/resources/ressource_to_farm.h"
+#include "game/resources/ressource_to_pick.h"
+#include "game/resources/sword.h"
+#include "game/resources/tree.h"
 #include "platform/scene/class_info.h"
 #include "platform/ui/ui_classes.h"
 
@@ -37,4 +41,8 @@ void RegisterGameClasses() {
   ClassRegistry::Register<RunnerMovement>();
   ClassRegistry::Register<SmoothFollow>();
   ClassRegistry::Register<CamMoveRTS>();
+  ClassRegistry::Register<RessourceToFarm>();
+  ClassRegistry::Register<RessourceToPick>();
+  ClassRegistry::Register<Sword>();
+  ClassRegistry::Register<Tree>();
 }

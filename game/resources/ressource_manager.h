@@ -51,6 +51,10 @@ class RessourceManager : public MonoSingleton<RessourceManager> {
   // The catalogue entry of `type`, or nullptr (with an error) when the scene has none.
   const Ressource* Entry(RessourceType type) const;
 
+  // Refuses the load of a table whose flight pieces or farmable sources would break play
+  // (template_checks.h); empty entries pass.
+  bool CheckFields(std::string& field, std::string& error) const;
+
   static void DescribeFields(FieldTableBuilder<RessourceManager>& b);
 };
 

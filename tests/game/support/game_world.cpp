@@ -15,9 +15,11 @@ ModuleSettings GameModules(bool withAnalytics) {
 }
 }  // namespace
 
-GameWorld::GameWorld(bool withAnalytics) : TestWorld({}, GameModules(withAnalytics)) {
+GameWorld::GameWorld(bool withAnalytics, std::filesystem::path assetsDir)
+    : TestWorld(EngineSettings{.assetsDir = assetsDir}, GameModules(withAnalytics)) {
   RegisterAllClasses();
   analytics_ = dynamic_cast<RecordingAnalyticsSink*>(AnalyticsSink::Current());
+  if (!assetsDir.empty()) return;
   std::vector<SceneSource> scenes;
   std::string error;
   EXPECT_TRUE(ReadBuildList(engine().AssetsDir() / "build_list.json", scenes, error)) << error;

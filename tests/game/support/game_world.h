@@ -2,14 +2,17 @@
 // A headless game for one test: the game's classes, a real store in the test's temp folder and
 // the game's build list from assets/.
 
+#include <filesystem>
+
 #include "platform/services/recording_analytics_sink.h"
 #include "platform/services/settings_store.h"
 #include "tests/support/test_world.h"
 
 class GameWorld : public TestWorld {
  public:
-  // `withAnalytics`: a recording analytics sink is installed.
-  explicit GameWorld(bool withAnalytics = true);
+  // `withAnalytics`: a recording analytics sink is installed. `assetsDir`: the assets folder
+  // (a test's own, without a build list); empty, the game's assets with their build list.
+  explicit GameWorld(bool withAnalytics = true, std::filesystem::path assetsDir = {});
   SettingsStore& store() { return *SettingsStore::Current(); }
   // Every analytics call the game made.
   RecordingAnalyticsSink& analytics() { return *analytics_; }
