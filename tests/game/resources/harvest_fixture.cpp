@@ -126,12 +126,16 @@ Harvest::~Harvest() {
   HapticFeedback::Reset();
 }
 
+std::string HarvestSceneText(const std::string& nodes, Vec3 playerAt) {
+  return R"({"nodes": [)" + kHud + "," + CharacterJson(playerAt) + (nodes.empty() ? "" : ",") +
+         nodes + "]}";
+}
+
 void Harvest::Build(const std::string& nodes, Vec3 playerAt) {
   SceneBuilder builder(world.engine());
   std::string error;
-  const std::string text = R"({"nodes": [)" + kHud + "," + CharacterJson(playerAt) +
-                           (nodes.empty() ? "" : ",") + nodes + "]}";
-  ASSERT_TRUE(ReadSceneText(builder, text, "Harvest.json", error)) << error;
+  ASSERT_TRUE(ReadSceneText(builder, HarvestSceneText(nodes, playerAt), "Harvest.json", error))
+      << error;
   builder.Commit();
   player = world.engine().FindNode("Player");
   sword = world.engine().FindNode("Sword")->GetComponent<Sword>();

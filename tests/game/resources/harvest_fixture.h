@@ -30,6 +30,10 @@ std::string PileJson(const std::string& name, Vec3 at, const PileLayout& layout 
 // The JSON of a stone "name" at `at`: tag "Ressource", RessourceToFarm (IRON_ORE, `life`), box
 // trigger (1.6, 1.4, 1.6) and `pieces` pieces "<name>.<i>" (solid boxes 0.4) as its children.
 std::string StoneJson(const std::string& name, Vec3 at, int life, int pieces = 6);
+// The text of a fixture scene: the HUD, the character at `playerAt` facing +Z and these nodes
+// (JSON objects, comma separated).
+std::string HarvestSceneText(const std::string& nodes, Vec3 playerAt = {0, 0, 0});
+
 // The JSON of an enemy "name" at `at`: tag "Ennemi", capsule trigger r 1 h 2, kinematic body.
 std::string EnnemiJson(const std::string& name, Vec3 at);
 
