@@ -21,6 +21,10 @@
 #include "game/resources/player_data.h"
 #include "game/resources/player_inventory.h"
 #include "game/resources/ressource_manager.h"
+#include "game/resources/ressource_to_farm.h"
+#include "game/resources/ressource_to_pick.h"
+#include "game/resources/sword.h"
+#include "game/resources/tree.h"
 #include "platform/scene/class_info.h"
 #include "platform/ui/ui_classes.h"
 
@@ -47,4 +51,8 @@ void RegisterGameClasses() {
   ClassRegistry::Register<BuildingManager>();
   ClassRegistry::Register<Building>();
   ClassRegistry::Register<SlotUI>();
+  ClassRegistry::Register<RessourceToFarm>();
+  ClassRegistry::Register<RessourceToPick>();
+  ClassRegistry::Register<Sword>();
+  ClassRegistry::Register<Tree>();
 }

@@ -1,5 +1,6 @@
 #include "game/resources/ressource_manager.h"
 
+#include "game/resources/template_checks.h"
 #include "platform/core/log.h"
 
 void Ressource::DescribeFields(FieldTableBuilder<Ressource>& b) {
@@ -34,6 +35,20 @@ const Ressource* RessourceManager::Entry(RessourceType type) const {
     return nullptr;
   }
   return &ressources[index];
+}
+
+void RessourceManager::CheckLoadedFields(LoadCheck& check) const {
+  std::string error;
+  for (std::size_t i = 0; i < ressources.size(); ++i) {
+    const TemplateRef& piece = ressources[i].templateObject;
+    if (piece && !CheckFlightPiece(*piece.Get(), error))
+      return check.Fail("ressources/" + std::to_string(i) + "/templateObject", error);
+  }
+  for (std::size_t i = 0; i < sourcesPoints.size(); ++i) {
+    const TemplateRef& source = sourcesPoints[i];
+    if (source && !CheckSource(*source.Get(), error))
+      return check.Fail("sourcesPoints/" + std::to_string(i), error);
+  }
 }
 
 void RessourceManager::DescribeFields(FieldTableBuilder<RessourceManager>& b) {

@@ -7,6 +7,7 @@
 
 #include "library/mono_singleton.h"
 #include "platform/scene/field_table.h"
+#include "platform/scene/load_check.h"
 #include "platform/scene/node_template.h"
 #include "platform/ui/render_material.h"
 #include "platform/ui/sprite.h"
@@ -50,6 +51,10 @@ class RessourceManager : public MonoSingleton<RessourceManager> {
 
   // The catalogue entry of `type`, or nullptr (with an error) when the scene has none.
   const Ressource* Entry(RessourceType type) const;
+
+  // Refuses the load of a table whose flight pieces or farmable sources would break play
+  // (template_checks.h); empty entries pass.
+  void CheckLoadedFields(LoadCheck& check) const;
 
   static void DescribeFields(FieldTableBuilder<RessourceManager>& b);
 };

@@ -33,7 +33,7 @@ const ClassInfo& ClassInfoOf();
 
 enum FieldFlags : unsigned {
   kNoFlags = 0,
-  kRequired = 1,       // a reference the scene must fill
+  kRequired = 1,       // a reference or asset the scene must fill
   kNotSerialised = 2,  // listed (inspector) but neither loaded, copied nor saved
 };
 

@@ -51,8 +51,8 @@ class Reader {
     return node;
   }
 
-  // Second pass: every component's fields and its required references, then the classes' own
-  // checks of what they loaded, once everything the file refers to is read.
+  // Second pass: every component's fields and its required references and assets, then the
+  // classes' own checks of what they loaded, once everything the file refers to is read.
   bool Fields() {
     for (const auto& p : pending_) {
       const ClassInfo& cls = p.component->Class();
@@ -63,10 +63,13 @@ class Reader {
           return Fail(why);
       }
       for (const auto& f : cls.fields.fields) {
-        if (!f.Required() || !f.type->getRef) continue;
-        if (!f.type->getRef(f.access(self)))
+        if (!f.Required()) continue;
+        if (f.type->getRef && !f.type->getRef(f.access(self)))
           return Fail(p.path + "/fields/" + f.name,
                       "required reference " + cls.name + "." + f.name + " is empty");
+        if (f.type->getAssetPath && f.type->getAssetPath(f.access(self)).empty())
+          return Fail(p.path + "/fields/" + f.name,
+                      "required asset " + cls.name + "." + f.name + " is empty");
       }
     }
     for (const auto& p : pending_) {

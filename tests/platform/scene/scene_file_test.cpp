@@ -64,11 +64,29 @@ struct Fence : Script {
   }
 };
 
+// A required template, and a check of the fields as a whole: no more spawns than the limit.
+struct Spawner : Script {
+  TemplateRef spawn;
+  int count = 0;
+  int limit = 0;
+  static void DescribeFields(FieldTableBuilder<Spawner>& b) {
+    b.Field("spawn", &Spawner::spawn, kRequired)
+        .Field("count", &Spawner::count)
+        .Field("limit", &Spawner::limit);
+  }
+  void CheckLoadedFields(LoadCheck& check) const {
+    if (count > limit)
+      check.Fail("count",
+                 "count " + std::to_string(count) + " exceeds the limit " + std::to_string(limit));
+  }
+};
+
 class SceneFiles : public testing::Test {
  protected:
   SceneFiles() : world(Settings()) {
     ClassRegistry::Register<Walker>();
     ClassRegistry::Register<Fence>();
+    ClassRegistry::Register<Spawner>();
   }
   EngineSettings Settings() {
     EngineSettings s;
@@ -137,6 +155,19 @@ TEST_F(SceneFiles, LoadsNodesComponentsAndReferences) {
   EXPECT_EQ(a->GetComponent<Walker>()->speed, 4.0f);
 }
 
+TEST_F(SceneFiles, ARequiredAssetThatIsSetAndFieldsThatPassTheirCheckLoad) {
+  Write("Prefabs/Coin", kCoin);
+  Write(
+      "Scenes/Spawn",
+      R"({"nodes": [{"name": "S", "components": [{"class": "Spawner", "fields": {"spawn": "Prefabs/Coin", "count": 2, "limit": 2}}]}]})");
+  world.engine().SetBuildList({{.name = "Spawn", .file = "Scenes/Spawn", .build = {}}});
+  ASSERT_TRUE(world.engine().LoadScene("Spawn"));
+  ASSERT_EQ(world.engine().LastLoadError(), "");
+  const auto* s = world.engine().FindNode("S")->GetComponent<Spawner>();
+  EXPECT_EQ(s->spawn.Path(), "Prefabs/Coin");
+  EXPECT_EQ(s->count, 2);
+}
+
 struct BadCase {
   const char* name;
   std::string scene;
@@ -185,6 +216,14 @@ INSTANTIATE_TEST_SUITE_P(
             "/nodes/0/components/0/fields/target: no node with id \"ghost\""},
         BadCase{"required_empty", R"({"nodes": [{"components": [{"class": "Walker"}]}]})",
                 "/nodes/0/components/0/fields/target: required reference Walker.target is empty"},
+        BadCase{
+            "required_asset_empty",
+            R"({"nodes": [{"components": [{"class": "Spawner", "fields": {"count": 1, "limit": 1}}]}]})",
+            "/nodes/0/components/0/fields/spawn: required asset Spawner.spawn is empty"},
+        BadCase{
+            "fields_refused_as_a_whole",
+            R"({"nodes": [{"components": [{"class": "Spawner", "fields": {"spawn": "Prefabs/Coin", "count": 3, "limit": 2}}]}]})",
+            "/nodes/0/components/0/fields/count: count 3 exceeds the limit 2"},
         BadCase{
             "wrong_kind_of_node",
             R"({"nodes": [{"id": "a"}, {"id": "b", "components": [{"class": "Walker", "fields": {"target": "a", "buddy": "a"}}]}]})",
