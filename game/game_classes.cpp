@@ -1,5 +1,10 @@
 #include "game/game_classes.h"
 
+#include "game/combat/ennemi.h"
+#include "game/combat/health_bar.h"
+#include "game/combat/soldier.h"
+#include "game/combat/sword_ennemi.h"
+#include "game/combat/sword_soldier.h"
 #include "game/construction/ui_manager.h"
 #include "game/flow/camera_manager.h"
 #include "game/flow/game_manager.h"
@@ -37,4 +42,9 @@ void RegisterGameClasses() {
   ClassRegistry::Register<RunnerMovement>();
   ClassRegistry::Register<SmoothFollow>();
   ClassRegistry::Register<CamMoveRTS>();
+  ClassRegistry::Register<Ennemi>();
+  ClassRegistry::Register<SwordEnnemi>();
+  ClassRegistry::Register<HealthBar>();
+  ClassRegistry::Register<Soldier>();
+  ClassRegistry::Register<SwordSoldier>();
 }
