@@ -1,8 +1,8 @@
 #include "game/combat/ennemi.h"
 
+#include "game/combat/cool_down.h"
 #include "game/combat/ennemi_kill_counter.h"
 #include "library/quento.h"
-#include "library/script_extensions.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -43,10 +43,8 @@ void Ennemi::OnFrame() {
     if (!target) return;
     agent->SetDestination(target->Position());
     if (Vec3::Distance(target->Position(), Node().Position()) < kAttackDistance && !isAttacking) {
-      isAttacking = true;
       anim->SetTrigger("attack");
-      ScriptExtensions::Invoke(
-          *this, [this] { isAttacking = false; }, kAttackCoolDown);
+      StartCoolDown(*this, isAttacking, kAttackCoolDown);
     }
   } else if (agent->Enabled()) {
     agent->SetDestination(Node().Position());

@@ -1,5 +1,6 @@
 #include "game/combat/soldier.h"
 
+#include "game/combat/cool_down.h"
 #include "game/resources/player_data.h"
 #include "library/quento.h"
 #include "library/script_extensions.h"
@@ -56,10 +57,8 @@ void Soldier::OnFrame() {
     // The destination behind the enemy holds even while the attack cools down.
     agent->SetDestination(Behind(*aim, kFightDistance));
     if (isAttacking_) return;
-    isAttacking_ = true;
     anim->SetTrigger("attack");
-    ScriptExtensions::Invoke(
-        *this, [this] { isAttacking_ = false; }, kAttackCoolDown);
+    StartCoolDown(*this, isAttacking_, kAttackCoolDown);
     return;
   }
   SceneNode* character = Use(player, "Soldier.player");

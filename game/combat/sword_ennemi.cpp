@@ -1,9 +1,9 @@
 #include "game/combat/sword_ennemi.h"
 
+#include "game/combat/cool_down.h"
 #include "game/combat/soldier.h"
+#include "game/combat/tagged_script.h"
 #include "game/resources/player_data.h"
-#include "library/script_extensions.h"
-#include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_node.h"
 
@@ -26,16 +26,11 @@ void SwordEnnemi::OnContactContinue(Collider& other) {
     if (!data) return;
     data->TakeDamage(kDamageToPlayer);
   } else {
-    Soldier* soldier = node.GetComponent<Soldier>();
-    if (!soldier) {
-      Log::Error("SwordEnnemi: \"" + node.Name() + "\" is tagged \"Soldier\" without a Soldier");
-      return;
-    }
+    Soldier* soldier = ScriptOnTagged<Soldier>(node, "SwordEnnemi", "Soldier");
+    if (!soldier) return;
     soldier->TakeDamage(kDamageToSoldier);
   }
-  isAttacking = true;
-  ScriptExtensions::Invoke(
-      *this, [this] { isAttacking = false; }, kCoolDown);
+  StartCoolDown(*this, isAttacking, kCoolDown);
 }
 
 void SwordEnnemi::DescribeFields(FieldTableBuilder<SwordEnnemi>& b) {

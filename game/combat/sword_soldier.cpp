@@ -1,7 +1,7 @@
 #include "game/combat/sword_soldier.h"
 
-#include "library/script_extensions.h"
-#include "platform/core/log.h"
+#include "game/combat/cool_down.h"
+#include "game/combat/tagged_script.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/scene_node.h"
 
@@ -16,15 +16,10 @@ void SwordSoldier::OnContactContinue(Collider& other) {
   if (!node.CompareTag("Ennemi") || isAttacking) return;
   Soldier* wielder = Use(soldier, "SwordSoldier.soldier");
   if (!wielder || !wielder->canMove) return;
-  Ennemi* ennemi = node.GetComponent<Ennemi>();
-  if (!ennemi) {
-    Log::Error("SwordSoldier: \"" + node.Name() + "\" is tagged \"Ennemi\" without an Ennemi");
-    return;
-  }
+  Ennemi* ennemi = ScriptOnTagged<Ennemi>(node, "SwordSoldier", "Ennemi");
+  if (!ennemi) return;
   ennemi->TakeDamage(kDamage);
-  isAttacking = true;
-  ScriptExtensions::Invoke(
-      *this, [this] { isAttacking = false; }, kCoolDown);
+  StartCoolDown(*this, isAttacking, kCoolDown);
 }
 
 void SwordSoldier::DescribeFields(FieldTableBuilder<SwordSoldier>& b) {

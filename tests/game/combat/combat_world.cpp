@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/time.h"
 #include "platform/input/input_module.h"
 #include "platform/scene/node_template.h"
 #include "platform/scene/scene_builder.h"
@@ -109,4 +111,31 @@ float BarOf(const Ennemi& ennemi) {
 
 SceneNode& BloodOf(const Script& script) {
   return *script.Node().FindChild("Blood");
+}
+
+std::vector<double> ChangeTimes(CombatWorld& w, float seconds,
+                                const std::function<float()>& value) {
+  std::vector<double> times;
+  float last = value();
+  const double end = Time::GameTime() + seconds - 1e-6;
+  while (Time::GameTime() < end) {
+    w.Step();
+    const float now = value();
+    if (now != last) times.push_back(Time::GameTime());
+    last = now;
+  }
+  return times;
+}
+
+double ShortestGap(const std::vector<double>& times) {
+  double gap = 1e9;
+  for (std::size_t i = 1; i < times.size(); ++i) gap = std::min(gap, times[i] - times[i - 1]);
+  return gap;
+}
+
+std::vector<double> TriggerTimes(const AnimParams& anim, const std::string& name) {
+  std::vector<double> times;
+  for (const auto& hit : anim.TriggerLog())
+    if (hit.name == name) times.push_back(hit.gameTime);
+  return times;
 }

@@ -4,7 +4,9 @@
 // kinematic body, placed navigation agent, life, death and the joystick walk), a kill log in
 // the level manager's place, and the game's enemy and soldier templates placed by the test.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "game/combat/ennemi.h"
 #include "game/combat/ennemi_kill_counter.h"
@@ -53,6 +55,13 @@ class CombatWorld : public GameWorld {
   Ref<KillLog> killLog_;
   bool touching_ = false;
 };
+
+// Runs frames for `seconds` and gives the game times at which `value` changed.
+std::vector<double> ChangeTimes(CombatWorld& w, float seconds, const std::function<float()>& value);
+// The shortest time between two consecutive entries (a large value for fewer than two).
+double ShortestGap(const std::vector<double>& times);
+// The game times of every trigger `name` raised on `anim`.
+std::vector<double> TriggerTimes(const AnimParams& anim, const std::string& name);
 
 // The animation parameters of an enemy's or a soldier's model (its first child).
 AnimParams& ModelOf(const Script& script);

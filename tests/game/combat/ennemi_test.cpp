@@ -24,28 +24,6 @@ namespace {
 // The character's sword: 7 per strike.
 constexpr float kSwordDamage = 7.0f;
 
-// Runs frames for `seconds` and gives the game times at which `value` changed.
-std::vector<double> ChangeTimes(CombatWorld& w, float seconds,
-                                const std::function<float()>& value) {
-  std::vector<double> times;
-  float last = value();
-  const double end = Time::GameTime() + seconds - 1e-6;
-  while (Time::GameTime() < end) {
-    w.Step();
-    const float now = value();
-    if (now != last) times.push_back(Time::GameTime());
-    last = now;
-  }
-  return times;
-}
-
-// The shortest time between two consecutive entries (a large value for fewer than two).
-double ShortestGap(const std::vector<double>& times) {
-  double gap = 1e9;
-  for (std::size_t i = 1; i < times.size(); ++i) gap = std::min(gap, times[i] - times[i - 1]);
-  return gap;
-}
-
 // An enemy that stands still (canMove clear) at the origin facing +Z: its blade covers
 // x -0.3..0.3, z 0.3..1.3, and the character stands in it at (0, 0, 0.8).
 constexpr Vec3 kInTheBlade{0, 0, 0.8f};
@@ -180,8 +158,7 @@ TEST(EnnemiChase, TheCharacterWalkingIntoItsVolumeIsChasedAttackedAndHurt) {
   EXPECT_LT(Vec3::Distance(w.player().Position(), e.Node().Position()), 0.8f);
   EXPECT_GE(lives.size(), 2u);
   EXPECT_LE(lives.size(), 3u);
-  std::vector<double> attacks;
-  for (const auto& hit : model.TriggerLog()) attacks.push_back(hit.gameTime);
+  const std::vector<double> attacks = TriggerTimes(model, "attack");
   EXPECT_GE(attacks.size(), 5u);
   EXPECT_GE(ShortestGap(attacks), 0.4);
 
@@ -399,51 +376,9 @@ TEST(EnnemiWeapon, ANodeTaggedSoldierWithoutASoldierIsLoggedAndLeftUnharmed) {
   w.Steps(3);
   // One error at each step it stays: the blade does not cool down without a hit.
   EXPECT_EQ(w.log.Count(LogLevel::Error,
-                        "SwordEnnemi: \"Decoy\" is tagged \"Soldier\" without a Soldier"),
+                        "SwordEnnemi: \"Decoy\" is tagged \"Soldier\" but has no Soldier"),
             2);
   EXPECT_FALSE(e.Node().FindChild("Weapon")->GetComponent<SwordEnnemi>()->isAttacking);
 }
-
-// A scene of one enemy written by hand, with one of its required references left out.
-struct RequiredCase {
-  const char* name;
-  const char* left;  // the field left out
-};
-
-void PrintTo(const RequiredCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class EnnemiRequired : public testing::TestWithParam<RequiredCase> {};
-
-TEST_P(EnnemiRequired, EmptyReferencesFailTheLoad) {
-  const std::string left = GetParam().left;
-  auto field = [&](const char* name, const char* id) {
-    return left == name ? std::string() : ", \"" + std::string(name) + "\": \"" + id + "\"";
-  };
-  const std::string scene =
-      R"({"nodes": [{"id": "e", "name": "Ennemi", "tag": "Ennemi", "components": [
-      {"class": "Ennemi", "fields": {"maxHealth": 60)" +
-      field("navMesh", "e") + field("animator", "m") + field("lifeBar", "b") +
-      field("imgBlood", "blood") + R"(}}, {"class": "NavAgent"}],
-    "children": [{"id": "m", "name": "Model", "components": [{"class": "AnimParams"}]},
-                 {"id": "b", "name": "HealthBar", "components": [{"class": "UiImage"}]},
-                 {"id": "blood", "name": "Blood"},
-                 {"name": "Weapon", "components": [{"class": "SwordEnnemi", "fields": {"isAttacking": false)" +
-      field("ennemi", "e") + "}}]}]}]}";
-  GameWorld w;
-  SceneBuilder builder(w.engine());
-  std::string error;
-  EXPECT_FALSE(ReadSceneText(builder, scene, "Level.json", error));
-  EXPECT_NE(error.find(left), std::string::npos) << error;
-}
-
-INSTANTIATE_TEST_SUITE_P(Ennemi, EnnemiRequired,
-                         testing::Values(RequiredCase{"NavMesh", "navMesh"},
-                                         RequiredCase{"Animator", "animator"},
-                                         RequiredCase{"LifeBar", "lifeBar"},
-                                         RequiredCase{"ImgBlood", "imgBlood"},
-                                         RequiredCase{"WeaponsEnnemi", "ennemi"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

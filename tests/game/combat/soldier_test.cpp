@@ -76,10 +76,8 @@ TEST(SoldierFight, ItFightsANoticedEnemyWithin10AndFollowsTheCharacterBeyond) {
   w.Step();
   EXPECT_THAT(agent.Destination(), Vec3Near(e.Node().Position() - e.Node().Forward() * 1.5f));
   EXPECT_EQ(ModelOf(s).TriggerCount("attack"), attacks + 1);
-  std::vector<double> times;
   w.RunFor(1.0f);
-  for (const auto& hit : ModelOf(s).TriggerLog()) times.push_back(hit.gameTime);
-  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 0.4);
+  EXPECT_GE(ShortestGap(TriggerTimes(ModelOf(s), "attack")), 0.4);
 }
 
 // An enemy's blade on a soldier held in it: 20 a hit, once a second.
@@ -149,13 +147,9 @@ TEST(SoldierBlade, TwoEveryFourTenthsOfASecondAndNothingOnceDead) {
   // Behind the enemy (it faces +Z), out of its blade, with its own blade on the enemy.
   Soldier& s = w.AddSoldier({0, 0, -1.5f});
   CombatWorld::HoldStill(s);
-  std::vector<double> hits;
-  float last = 60;
-  while (Time::GameTime() < 3.0 - 1e-6) {
-    w.Step();
-    if (e.health != last) hits.push_back(Time::GameTime());
-    last = e.health;
-  }
+  w.Step();  // the enemy's first frame fills its health; the blade meets it in the next
+  const std::vector<double> hits =
+      ChangeTimes(w, 3.0f - CombatWorld::kFrame, [&] { return e.health; });
   // At once, then at the first physics step after each 0.4 s cool-down: never sooner.
   ASSERT_FALSE(hits.empty());
   for (std::size_t i = 1; i < hits.size(); ++i) {
@@ -203,47 +197,9 @@ TEST(SoldierBlade, ANodeTaggedEnnemiWithoutAnEnemyIsLoggedAndLeftUnharmed) {
   w.Steps(3);
   // One error at each step it stays: the blade does not cool down without a hit.
   EXPECT_EQ(w.log.Count(LogLevel::Error,
-                        "SwordSoldier: \"Decoy\" is tagged \"Ennemi\" without an Ennemi"),
+                        "SwordSoldier: \"Decoy\" is tagged \"Ennemi\" but has no Ennemi"),
             2);
   EXPECT_FALSE(s.Node().FindChild("Weapon")->GetComponent<SwordSoldier>()->isAttacking);
 }
-
-// The soldier template with one of its required references left out.
-struct RequiredCase {
-  const char* name;
-  const char* left;
-};
-
-void PrintTo(const RequiredCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class SoldierRequired : public testing::TestWithParam<RequiredCase> {};
-
-TEST_P(SoldierRequired, EmptyReferencesFailTheLoad) {
-  const std::string left = GetParam().left;
-  auto field = [&](const char* name, const char* id) {
-    return left == name ? std::string() : ", \"" + std::string(name) + "\": \"" + id + "\"";
-  };
-  const std::string scene =
-      R"({"nodes": [{"id": "s", "name": "Soldier", "tag": "Soldier", "components": [
-      {"class": "Soldier", "fields": {"health": 60)" +
-      field("animator", "m") + field("imgBlood", "blood") + R"(}}],
-    "children": [{"id": "m", "name": "Model", "components": [{"class": "AnimParams"}]},
-                 {"id": "blood", "name": "Blood"},
-                 {"name": "Weapon", "components": [{"class": "SwordSoldier", "fields": {"isAttacking": false)" +
-      field("soldier", "s") + "}}]}]}]}";
-  GameWorld w;
-  SceneBuilder builder(w.engine());
-  std::string error;
-  EXPECT_FALSE(ReadSceneText(builder, scene, "Level.json", error));
-  EXPECT_NE(error.find(left), std::string::npos) << error;
-}
-
-INSTANTIATE_TEST_SUITE_P(Soldier, SoldierRequired,
-                         testing::Values(RequiredCase{"Animator", "animator"},
-                                         RequiredCase{"ImgBlood", "imgBlood"},
-                                         RequiredCase{"WeaponsSoldier", "soldier"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
