@@ -338,6 +338,22 @@ TEST(EnnemiDeath, WithoutALevelManagerTheDeathIsLoggedAndCompletes) {
   EXPECT_EQ(BarOf(e), 0.0f);
 }
 
+TEST(EnnemiDeath, ALevelManagerThatIsGoneIsNeverCalled) {
+  CombatWorld w;
+  Ennemi& first = w.AddEnnemi({-4, 0, 0});
+  Ennemi& second = w.AddEnnemi({4, 0, 0});
+  w.Step();
+  first.TakeDamage(1000.0f);
+  EXPECT_EQ(w.Kills(), 1);
+  // The counter goes with its node (as the level manager goes with its scene).
+  w.engine().Destroy(*w.engine().FindNode("LevelManager"));
+  w.Step();
+  w.log.Clear();
+  second.TakeDamage(1000.0f);
+  EXPECT_EQ(w.log.Count(LogLevel::Error, "LevelManager is NULL"), 1);
+  EXPECT_TRUE(second.isDead);
+}
+
 TEST(EnnemiDeath, WithoutItsSphereTheDeathIsLoggedAndStillCounted) {
   CombatWorld w;
   Ennemi& e = w.AddEnnemi({0, 0, 0});
