@@ -1,5 +1,10 @@
 #include "game/game_classes.h"
 
+#include "game/combat/ennemi.h"
+#include "game/combat/health_bar.h"
+#include "game/combat/soldier.h"
+#include "game/combat/sword_ennemi.h"
+#include "game/combat/sword_soldier.h"
 #include "game/construction/bridge.h"
 #include "game/construction/building.h"
 #include "game/construction/building_manager.h"
@@ -55,4 +60,9 @@ void RegisterGameClasses() {
   ClassRegistry::Register<RessourceToPick>();
   ClassRegistry::Register<Sword>();
   ClassRegistry::Register<Tree>();
+  ClassRegistry::Register<Ennemi>();
+  ClassRegistry::Register<SwordEnnemi>();
+  ClassRegistry::Register<HealthBar>();
+  ClassRegistry::Register<Soldier>();
+  ClassRegistry::Register<SwordSoldier>();
 }

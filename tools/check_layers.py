@@ -42,7 +42,7 @@ READS = {
                          "platform/nav", "platform/services"],
     "library": ["platform/core", "platform/scene", "platform/ui"],
     "game": ["platform/core", "platform/scene", "platform/ui", "platform/input", "platform/physics",
-             "platform/services", "library"],
+             "platform/nav", "platform/services", "library"],
     "app": ["platform/core", "platform/scene", "platform/ui", "platform/input",
             "platform/physics", "platform/nav", "platform/services", "platform/modules",
             "library", "game"],
@@ -227,6 +227,7 @@ def self_test():
                                        "#include <BulletCollision/btShape.h>\n"),
         "platform/nav/mesh.cpp": '#include "platform/physics/world.h"\n#include <Recast.h>\n',
         "platform/nav/mesh.h": "#pragma once\n",
+        "platform/modules/install.h": '#include "platform/nav/mesh.h"\n',
         "platform/physics/world.h": '#include "platform/scene/node.h"\n',
         "tests/platform/physics/world_test.cpp": ('#include "platform/physics/world_internal.h"\n'
                                                   '#include "platform/ui/camera.h"\n'
@@ -244,7 +245,7 @@ def self_test():
         "platform/core/upward.h": '#include "platform/scene/node.h"\n',
         "platform/scene/sideways.cpp": '#include "platform/physics/world.h"\n',
         "library/above.cpp": '#include "game/resources/b.h"\n',
-        "game/flow/skips.cpp": '#include "platform/nav/mesh.h"\n',
+        "game/flow/skips.cpp": '#include "platform/modules/install.h"\n',
         "frontend/reads_game.cpp": '#include "game/resources/b.h"\n',
         "tests/library/reads_game_test.cpp": '#include "game/resources/b.h"\n',
         "bench/physics/reads_app.cpp": '#include "app/runner.h"\n',

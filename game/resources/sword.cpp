@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/ennemi.h"
+#include "game/combat/tagged_script.h"
 #include "game/resources/ressource_to_pick.h"
 #include "library/quento.h"
 #include "library/script_extensions.h"
@@ -29,16 +31,6 @@ constexpr int kStonePieces = 3;
 constexpr float kPieceMass = 2.0f;
 constexpr float kPoofLife = 1.0f;
 
-// The script T on a node tagged `tag`, or nullptr with one error: the tag promises it.
-template <class T>
-T* ScriptOn(SceneNode& node, const char* tag) {
-  T* script = node.GetComponent<T>();
-  if (!script)
-    Log::Error("Sword: \"" + node.Name() + "\" is tagged \"" + tag + "\" but has no " +
-               TypeName<T>());
-  return script;
-}
-
 // A dynamic body on a released piece (the one it has, if any), pushed away from `centre`.
 void Throw(SceneNode& piece, float force, Vec3 centre) {
   Rigidbody* body = piece.GetComponent<Rigidbody>();
@@ -61,7 +53,7 @@ void MakePickable(SceneNode& piece, RessourceType type) {
 void Sword::OnContactBegin(Collider& other) {
   SceneNode& node = other.Node();
   if (!node.CompareTag("Ressource")) return;
-  RessourceToFarm* farm = ScriptOn<RessourceToFarm>(node, "Ressource");
+  RessourceToFarm* farm = ScriptOnTagged<RessourceToFarm>(node, "Sword", "Ressource");
   if (!farm) return;
   const bool stone = farm->ressourceType == RessourceManager::IRON_ORE;
   if (!stone && farm->ressourceType != RessourceManager::BROKEN_BRICK) return;
@@ -183,11 +175,10 @@ void Sword::OnContactContinue(Collider& other) {
 }
 
 void Sword::StrikeEnnemi(SceneNode& struck) {
-  // Enemy strike seam: the enemy's script is built with the combat code. Connected, it reads
-  //   if (Ennemi* ennemi = ScriptOn<Ennemi>(struck, "Ennemi")) ennemi->TakeDamage(kEnnemiDamage);
-  // (a node tagged "Ennemi" without the script writes one error and takes nothing; the rest of
-  // the strike still runs).
-  (void)struck;
+  // A node tagged "Ennemi" without the script writes one error and takes nothing; the rest of
+  // the strike still runs.
+  if (Ennemi* ennemi = ScriptOnTagged<Ennemi>(struck, "Sword", "Ennemi"))
+    ennemi->TakeDamage(kEnnemiDamage);
 }
 
 FrameTask Sword::CollectRessource(Ref<Collider> other) {

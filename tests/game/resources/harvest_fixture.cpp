@@ -112,10 +112,24 @@ std::string StoneJson(const std::string& name, Vec3 at, int life, int pieces) {
 }
 
 std::string EnnemiJson(const std::string& name, Vec3 at) {
-  return R"({"name": ")" + name + R"(", "tag": "Ennemi", "position": )" + Json(at) +
-         R"(, "components": [
+  // A real enemy that stands still (no chase), with the parts its script requires.
+  const std::string id = "e_" + name;
+  return R"({"id": ")" + id + R"(", "name": ")" + name + R"(", "tag": "Ennemi", "position": )" +
+         Json(at) + R"(, "components": [
+    {"class": "Ennemi", "fields": {"canMove": false, "maxHealth": 1000, "navMesh": ")" +
+         id + R"(", "animator": ")" + id + R"(_model", "lifeBar": ")" + id +
+         R"(_bar", "imgBlood": ")" + id + R"(_blood"}},
     {"class": "CapsuleCollider", "fields": {"radius": 1.0, "height": 2, "center": [0, 1, 0], "isTrigger": true}},
-    {"class": "Rigidbody", "fields": {"isKinematic": true}}]})";
+    {"class": "Rigidbody", "fields": {"isKinematic": true}},
+    {"class": "NavAgent"}],
+   "children": [
+    {"id": ")" +
+         id + R"(_model", "name": "Model", "components": [{"class": "AnimParams"}]},
+    {"id": ")" +
+         id +
+         R"(_bar", "name": "Bar", "components": [{"class": "UiImage", "fields": {"fillAmount": 1}}]},
+    {"id": ")" +
+         id + R"(_blood", "name": "Blood", "scale": [0, 0, 0]}]})";
 }
 
 Harvest::Harvest() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/ennemi.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/text_label.h"
@@ -39,6 +40,9 @@ TEST_F(Harvest, AnEnnemiHeldInTheVolumeForThreeSecondsIsStruckAtMostTenTimes) {
     EXPECT_LE(strikes[i] - strikes[i - 1], 0.34) << "strike " << i;
   }
   EXPECT_EQ(Heavies(), static_cast<int>(strikes.size()));
+  // Each strike takes 7 of the enemy's 1000.
+  EXPECT_FLOAT_EQ(NodeNamed("Ennemi").GetComponent<Ennemi>()->health,
+                  1000.0f - 7.0f * static_cast<float>(strikes.size()));
   EXPECT_EQ(world.log.CountLevel(LogLevel::Error), 0);
 }
 
