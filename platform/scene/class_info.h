@@ -12,6 +12,7 @@
 
 #include "platform/core/type_name.h"
 #include "platform/scene/field_table.h"
+#include "platform/scene/operation_table.h"
 #include "platform/scene/script.h"
 
 class Component;
@@ -28,6 +29,13 @@ struct ClassInfo {
   bool (*isInstance)(const Component*) = nullptr;      // the object is a T (or derived)
   void* (*self)(Component*) = nullptr;                 // Component* -> T* as void*
   FieldTable fields;
+  OperationTable operations;  // what scene content may bind to a control
+  // Runs once a scene or template file has read the component's fields and resolved the file's
+  // references; may complete what the fields name. False refuses the load: `field` names the
+  // field at fault (empty: the component as a whole) and `what` says why. Set for classes with a
+  // member
+  //   bool FinishLoad(std::string& field, std::string& what);
+  bool (*finishLoad)(Component*, std::string& field, std::string& what) = nullptr;
 };
 
 namespace detail {
@@ -75,8 +83,15 @@ ClassInfo BuildClassInfo() {
   info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
   info.self = [](Component* c) -> void* { return static_cast<T*>(c); };
   if constexpr (requires(FieldTableBuilder<T> & b) { T::DescribeFields(b); }) {
-    FieldTableBuilder<T> b(info.fields);
+    FieldTableBuilder<T> b(info.fields, &info.operations);
     T::DescribeFields(b);
+  }
+  if constexpr (requires(T & t, std::string & s) {
+                  { t.FinishLoad(s, s) } -> std::same_as<bool>;
+                }) {
+    info.finishLoad = [](Component* c, std::string& field, std::string& what) {
+      return static_cast<T*>(c)->FinishLoad(field, what);
+    };
   }
   return info;
 }

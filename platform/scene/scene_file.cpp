@@ -51,7 +51,8 @@ class Reader {
     return node;
   }
 
-  // Second pass: every component's fields, then the required-reference checks.
+  // Second pass: every component's fields, then the required-reference checks and the class's
+  // own check of what it read.
   bool Fields() {
     for (const auto& p : pending_) {
       const ClassInfo& cls = p.component->Class();
@@ -67,6 +68,9 @@ class Reader {
           return Fail(p.path + "/fields/" + f.name,
                       "required reference " + cls.name + "." + f.name + " is empty");
       }
+      std::string field, what;
+      if (cls.finishLoad && !cls.finishLoad(p.component, field, what))
+        return Fail(p.path + (field.empty() ? "" : "/fields/" + field), what);
     }
     return true;
   }
