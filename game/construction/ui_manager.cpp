@@ -51,6 +51,18 @@ PlayerInventory* Inventory() {
   return inventory;
 }
 
+// Pays `price` from inventory position `at` and stores the inventory; false, with nothing paid,
+// when the position holds less (or there is no inventory to pay from).
+bool Pay(std::size_t at, int price) {
+  PlayerInventory* inventory = Inventory();
+  if (!inventory) return false;
+  RessourceItem& item = inventory->ressourceItems[at];
+  if (item.quantity < price) return false;
+  item.quantity = SaturatedCount(std::int64_t{item.quantity} - price);
+  inventory->UpdateUIText(true);
+  return true;
+}
+
 // The stored harvest bonus (0 without a store).
 int StoredAdditioner() {
   SettingsStore* store = ProgressStore("the harvest bonus");
@@ -177,12 +189,7 @@ void UIManager::BuyIron() {
 }
 
 void UIManager::BuyPortalIronOre(SceneNode& portal) {
-  PlayerInventory* inventory = Inventory();
-  if (!inventory) return;
-  RessourceItem& bricks = inventory->ressourceItems[kBrickAt];
-  if (bricks.quantity < kPortalPrice) return;
-  bricks.quantity = SaturatedCount(std::int64_t{bricks.quantity} - kPortalPrice);
-  inventory->UpdateUIText(true);
+  if (!Pay(kBrickAt, kPortalPrice)) return;
   portal.SetTag("PortalIronOre");
   // The lock: child 1 of the portal's child 1. Without it the purchase still goes through: the
   // bricks are paid and the portal is open, only the lock stays in view.
@@ -196,12 +203,7 @@ void UIManager::BuyPortalIronOre(SceneNode& portal) {
 }
 
 void UIManager::BuyBonusHarvest() {
-  PlayerInventory* inventory = Inventory();
-  if (!inventory) return;
-  RessourceItem& iron = inventory->ressourceItems[kIronAt];
-  if (iron.quantity < kBonusPrice) return;
-  iron.quantity = SaturatedCount(std::int64_t{iron.quantity} - kBonusPrice);
-  inventory->UpdateUIText(true);
+  if (!Pay(kIronAt, kBonusPrice)) return;
   HideMarketCastle();
   // The live bonus through the instance, not through the field the floating text reads.
   if (PlayerData* data = PlayerData::Instance())
