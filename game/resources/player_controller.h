@@ -1,14 +1,28 @@
 #pragma once
-// The script on the character's node that turns contacts into game actions, and holds the
-// character's death.
+// The script on the character's node that turns contacts into game actions, holds the
+// character's death and takes it from the home base to an expedition level.
 
+#include "game/resources/player_bag.h"
 #include "library/mono_singleton.h"
 #include "platform/ui/anim_params.h"
 
 class PlayerController : public MonoSingleton<PlayerController> {
  public:
+  // The character's bag; enabled when the character arrives in a level.
+  Ref<PlayerBag> playerBag;
   // The character's animation controller.
   Ref<AnimParams> animator;
+  // Roots of the home base and of the expedition levels (the levels hidden while at home).
+  Ref<SceneNode> home;
+  Ref<SceneNode> levels;
+
+  // The trip to the broken-brick level, and to the iron-ore level: the main camera's field of
+  // view zooms from 60 to 2 in 0.4 s; then home hides, the levels show, the character's
+  // navigation agent is enabled and its capsule becomes a trigger, the view zooms back to 60 in
+  // 0.4 s, the bag is enabled and the level start is reported. A scene load during the zoom
+  // stops it, and the arrival never comes.
+  void TeleportToBrick();
+  void TeleportToIronOre();
 
   // The character dies once: later calls do nothing.
   void Die();
@@ -17,6 +31,10 @@ class PlayerController : public MonoSingleton<PlayerController> {
   static void DescribeFields(FieldTableBuilder<PlayerController>& b);
 
  private:
+  // What both trips share.
+  void TeleportToLevel();
+  void ArriveInLevel();
+
   bool isAttack_ = false;
   bool isDead_ = false;
 };

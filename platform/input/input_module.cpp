@@ -57,7 +57,11 @@ void InputModule::OnFrameBegin() {
         pointer_.wentDown = true;
         pointer_.held = true;
         pointer_.downPosition = e.value;
-        pointer_.overUi = e.onUi || (uiHitTest_ && uiHitTest_(e.value));
+        {
+          // Asked even when the front end already knows: the UI keeps what the press went on.
+          const bool onControl = uiHitTest_ && uiHitTest_(e.value);
+          pointer_.overUi = e.onUi || onControl;
+        }
         joystickDragActive_ = !pointer_.overUi;
         break;
       case EventKind::Move:
@@ -69,6 +73,7 @@ void InputModule::OnFrameBegin() {
         pointer_.wentUp = true;
         pointer_.held = false;
         joystickDragActive_ = false;
+        if (pointer_.overUi && uiRelease_) uiRelease_(e.value);
         break;
       case EventKind::Stick:
         stick_ = e.value;

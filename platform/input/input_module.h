@@ -39,9 +39,14 @@ class InputModule final : public EngineModule {
   void QueueScreenSize(int width, int height);
 
   // Answers whether a press at a screen point lands on a UI control; such a press never feeds
-  // the joystick. The UI layer installs it; empty: no press is claimed.
+  // the joystick. Asked at every press that goes down, in event order. The UI layer installs
+  // it; empty: no press is claimed.
   using UiHitTest = std::function<bool(Vec2 screenPoint)>;
   void SetUiHitTest(UiHitTest test) { uiHitTest_ = std::move(test); }
+  // Told where a press that went down on the UI comes up, in event order, so that the UI can
+  // tell a press of a control (down and up on it) from a press dragged off it.
+  using UiRelease = std::function<void(Vec2 screenPoint)>;
+  void SetUiRelease(UiRelease release) { uiRelease_ = std::move(release); }
 
   // This frame's states.
   const PointerState& Pointer() const { return pointer_; }
@@ -68,6 +73,7 @@ class InputModule final : public EngineModule {
 
   std::vector<Event> queue_;
   UiHitTest uiHitTest_;
+  UiRelease uiRelease_;
   PointerState pointer_;
   int screenWidth_;
   int screenHeight_;

@@ -4,7 +4,8 @@
 // The engine calls each frame hook of its modules in the order they were installed. Each module
 // has a point of the frame of its own, and the order below is the order of those points, so the
 // list reads as the frame runs and a module that comes to share a point lands where it belongs:
-//   1. input       frame begin: samples the queued events, before any hook reads them;
+//   1. input       frame begin: samples the queued events, before any hook reads them; the
+//                  UI's buttons take their presses inside that sampling (ui_input.h);
 //   2. physics     physics phase: steps the bodies and reports contacts;
 //   3. navigation  after the frame tasks: updates the mesh and moves the agents;
 //   4. store       frame end: commits the frame's sets, after the scene load's creation hooks;

@@ -13,6 +13,7 @@
 #include "platform/core/type_name.h"
 #include "platform/scene/field_table.h"
 #include "platform/scene/load_check.h"
+#include "platform/scene/operation_table.h"
 #include "platform/scene/script.h"
 
 class Component;
@@ -29,8 +30,9 @@ struct ClassInfo {
   bool (*isInstance)(const Component*) = nullptr;      // the object is a T (or derived)
   void* (*self)(Component*) = nullptr;                 // Component* -> T* as void*
   // The class's check of its loaded fields (load_check.h), or nullptr when it has none.
-  void (*checkLoaded)(const Component*, LoadCheck&) = nullptr;
+  void (*checkLoaded)(Component*, LoadCheck&) = nullptr;
   FieldTable fields;
+  OperationTable operations;  // what scene content may bind to a control
 };
 
 namespace detail {
@@ -77,13 +79,13 @@ ClassInfo BuildClassInfo() {
   }
   info.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
   info.self = [](Component* c) -> void* { return static_cast<T*>(c); };
-  if constexpr (requires(const T& t, LoadCheck& check) { t.CheckLoadedFields(check); }) {
-    info.checkLoaded = [](const Component* c, LoadCheck& check) {
-      static_cast<const T*>(c)->CheckLoadedFields(check);
+  if constexpr (requires(T & t, LoadCheck & check) { t.CheckLoadedFields(check); }) {
+    info.checkLoaded = [](Component* c, LoadCheck& check) {
+      static_cast<T*>(c)->CheckLoadedFields(check);
     };
   }
   if constexpr (requires(FieldTableBuilder<T> & b) { T::DescribeFields(b); }) {
-    FieldTableBuilder<T> b(info.fields);
+    FieldTableBuilder<T> b(info.fields, &info.operations);
     T::DescribeFields(b);
   }
   return info;

@@ -6,8 +6,10 @@
 //   }
 //
 // The same table serves scene loading, the component copy of the library, the save utility and
-// the front end's inspector.
+// the front end's inspector. A script class lists its bindable operations in the same place
+// (operation_table.h).
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -23,6 +25,7 @@
 #include "platform/core/type_name.h"
 #include "platform/core/vec2.h"
 #include "platform/core/vec3.h"
+#include "platform/scene/operation_table.h"
 
 class SceneNode;
 class Component;
@@ -113,7 +116,9 @@ const FieldType& FieldTypeOf();
 template <class T>
 class FieldTableBuilder {
  public:
-  explicit FieldTableBuilder(FieldTable& table) : table_(table) {}
+  // `operations`: where Operation() adds; null for plain records, which have none.
+  explicit FieldTableBuilder(FieldTable& table, OperationTable* operations = nullptr)
+      : table_(table), operations_(operations) {}
 
   // Adds a member field.
   template <class M>
@@ -124,11 +129,25 @@ class FieldTableBuilder {
     return *this;
   }
 
-  // Adds the fields of a base class, first.
+  // Adds a bindable operation without argument (`void F()`) or with a node (`void F(SceneNode&)`).
+  template <class U>
+  requires std::is_base_of_v<U, T> FieldTableBuilder& Operation(std::string name, void (U::*fn)()) {
+    return AddOperation(std::move(name), OperationArgument::None,
+                        [fn](void* obj, SceneNode*) { (static_cast<T*>(obj)->*fn)(); });
+  }
+  template <class U>
+  requires std::is_base_of_v<U, T> FieldTableBuilder& Operation(std::string name,
+                                                                void (U::*fn)(SceneNode&)) {
+    return AddOperation(std::move(name), OperationArgument::Node,
+                        [fn](void* obj, SceneNode* node) { (static_cast<T*>(obj)->*fn)(*node); });
+  }
+
+  // Adds the fields (and the operations) of a base class, first.
   template <class Base>
   requires std::is_base_of_v<Base, T> FieldTableBuilder& Inherit() {
     FieldTable base;
-    FieldTableBuilder<Base> b(base);
+    OperationTable baseOperations;
+    FieldTableBuilder<Base> b(base, operations_ ? &baseOperations : nullptr);
     Base::DescribeFields(b);
     for (auto& f : base.fields) {
       auto inner = f.access;
@@ -137,11 +156,26 @@ class FieldTableBuilder {
       };
       table_.fields.push_back(std::move(f));
     }
+    for (auto& op : baseOperations.operations) {
+      auto inner = op.call;
+      AddOperation(std::move(op.name), op.argument, [inner](void* obj, SceneNode* node) {
+        inner(static_cast<Base*>(static_cast<T*>(obj)), node);
+      });
+    }
     return *this;
   }
 
  private:
+  FieldTableBuilder& AddOperation(std::string name, OperationArgument argument,
+                                  std::function<void(void*, SceneNode*)> call) {
+    assert(operations_ && "only script and component classes have operations");
+    assert(!operations_->Find(name) && "an operation name is listed once per class");
+    operations_->operations.push_back(OperationInfo{std::move(name), argument, std::move(call)});
+    return *this;
+  }
+
   FieldTable& table_;
+  OperationTable* operations_;
 };
 
 // The field table of a plain record type (a struct with DescribeFields that is no component).

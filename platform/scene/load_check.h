@@ -8,9 +8,10 @@
 //
 // The loader calls it for every component of a scene file or template once all the file's
 // fields and references are read (so a check may look at the objects its references point to).
-// A failed check fails the load as a field of the wrong type does: one error naming the file
-// and the JSON path of the field, nothing of the file built. Objects made in code are not
-// checked.
+// A check may also complete what the fields name (a non-const member may store what a
+// reference resolved to). A failed check fails the load as a field of the wrong type does: one
+// error naming the file and the JSON path of the field (of the component, for an empty field
+// path), nothing of the file built. Objects made in code are not checked.
 
 #include <string>
 #include <utility>
@@ -18,7 +19,8 @@
 class LoadCheck {
  public:
   // Records the problem `what` of the field at `fieldPath`, a JSON path below the component's
-  // "fields" ("ressourcesNeededs/0/idRessource"). Only the first problem counts.
+  // "fields" ("ressourcesNeededs/0/idRessource"; empty: the component as a whole). Only the
+  // first problem counts.
   void Fail(std::string fieldPath, std::string what) {
     if (failed_) return;
     failed_ = true;

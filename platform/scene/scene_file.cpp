@@ -77,7 +77,9 @@ class Reader {
       if (!cls.checkLoaded) continue;
       LoadCheck check;
       cls.checkLoaded(p.component, check);
-      if (check.Failed()) return Fail(p.path + "/fields/" + check.FieldPath(), check.What());
+      if (check.Failed())
+        return Fail(p.path + (check.FieldPath().empty() ? "" : "/fields/" + check.FieldPath()),
+                    check.What());
     }
     return true;
   }

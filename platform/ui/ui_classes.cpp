@@ -8,6 +8,7 @@
 #include "platform/ui/mesh_renderer.h"
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/world_sprite.h"
@@ -18,6 +19,7 @@ void RegisterUiClasses() {
   ClassRegistry::Register<TextLabel>();
   ClassRegistry::Register<UiImage>();
   ClassRegistry::Register<UiRect>();
+  ClassRegistry::Register<UiButton>();
   ClassRegistry::Register<WorldSprite>();
   ClassRegistry::Register<MeshRenderer>();
   ClassRegistry::Register<Light>();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/input/input_module.h"
 #include "platform/scene/script.h"
 #include "tests/support/test_world.h"
@@ -94,6 +97,30 @@ TEST_F(PointerFrames, ScreenSizeChangesAtFrameBeginAndRefusesBadSizes) {
   world.Step();
   EXPECT_EQ(Input::ScreenWidth(), 800);
   EXPECT_EQ(Input::ScreenHeight(), 600);
+}
+
+// The UI layer sees every press that goes down, in event order, and hears where each press that
+// went down on the UI comes up, so that it can tell a press of a control from one dragged off.
+TEST_F(PointerFrames, TheUiHearsEveryDownAndTheReleaseOfItsOwnPresses) {
+  std::vector<std::string> heard;
+  auto text = [](const char* what, Vec2 p) {
+    return std::string(what) + " " + std::to_string(static_cast<int>(p.x));
+  };
+  input.SetUiHitTest([&](Vec2 p) {
+    heard.push_back(text("down", p));
+    return p.x > 1000;
+  });
+  input.SetUiRelease([&](Vec2 p) { heard.push_back(text("up", p)); });
+  input.QueuePointerDown({1100, 10});
+  input.QueuePointerUp({1200, 10});
+  input.QueuePointerDown({10, 10});  // not the UI's: its release is not told
+  input.QueuePointerUp({20, 10});
+  input.QueuePointerDown({30, 10}, /*onUi=*/true);  // the front end's control: asked all the same
+  world.Step();
+  input.QueuePointerUp({40, 10});
+  world.Step();
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"down 1100", "up 1200", "down 10", "down 30", "up 40"}));
 }
 
 TEST(PointerWithoutModule, ReadsNeutral) {
