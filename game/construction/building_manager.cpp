@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/construction/building.h"
+#include "game/construction/portal_iron.h"
 #include "game/flow/progress_keys.h"
 #include "game/flow/progress_store.h"
 #include "platform/core/log.h"
@@ -70,14 +71,7 @@ void BuildingManager::ReportLeftOut(std::size_t index) const {
 void BuildingManager::UnlockPortalIron() {
   SceneNode* portal = Use(portalIron, "BuildingManager.portalIron");
   if (!portal) return;
-  SceneNode* holder = portal->Child(1);
-  if (SceneNode* lock = holder ? holder->Child(1) : nullptr)
-    lock->SetActive(false);
-  else
-    Log::Error("BuildingManager.portalIron \"" + portal->Name() +
-               "\" has no child 1 with a child 1 to hide");
-  // The tag makes the portal a teleport, so it is set even when the lock to hide is missing.
-  portal->SetTag(kPortalIronOreTag);
+  PortalIron::Open(*portal);
 }
 
 void BuildingManager::DescribeFields(FieldTableBuilder<BuildingManager>& b) {

@@ -20,7 +20,6 @@ class BuildingManager : public MonoSingleton<BuildingManager> {
  public:
   static constexpr int kExecutionOrder = -10;
   // Tag of the portal to the iron-ore level once it is bought.
-  static constexpr const char* kPortalIronOreTag = "PortalIronOre";
 
   // Every building node, in build order.
   std::vector<Ref<SceneNode>> buildings;

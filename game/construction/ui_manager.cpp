@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/construction/portal_iron.h"
 #include "game/flow/progress_keys.h"
 #include "game/flow/progress_store.h"
 #include "game/resources/player_controller.h"
@@ -190,11 +191,9 @@ void UIManager::BuyIron() {
 
 void UIManager::BuyPortalIronOre(SceneNode& portal) {
   if (!Pay(kBrickAt, kPortalPrice)) return;
-  portal.SetTag("PortalIronOre");
-  // The lock: child 1 of the portal's child 1. Without it the purchase still goes through: the
-  // bricks are paid and the portal is open, only the lock stays in view.
-  constexpr int kLock[] = {1, 1};
-  if (SceneNode* lock = TransformExtensions::GetChild(portal, kLock)) lock->SetActive(false);
+  // Without its lock the purchase still goes through: the bricks are paid and the portal is
+  // open, only the lock stays in view.
+  PortalIron::Open(portal);
   if (SettingsStore* store = ProgressStore("the bought portal"))
     store->Set(ProgressKeys::kPortalIron, 1);
   if (PlayerController* player = PlayerController::Instance()) player->TeleportToIronOre();
