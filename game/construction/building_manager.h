@@ -19,7 +19,6 @@ class SceneNode;
 class BuildingManager : public MonoSingleton<BuildingManager> {
  public:
   static constexpr int kExecutionOrder = -10;
-  // Tag of the portal to the iron-ore level once it is bought.
 
   // Every building node, in build order.
   std::vector<Ref<SceneNode>> buildings;
