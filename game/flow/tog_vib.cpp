@@ -37,5 +37,6 @@ void TogVib::Vibration() {
 void TogVib::DescribeFields(FieldTableBuilder<TogVib>& b) {
   b.Field("IphoneVib", &TogVib::IphoneVib)
       .Field("IphoneNotVib", &TogVib::IphoneNotVib)
-      .Field("IphoneImg", &TogVib::IphoneImg, kRequired);
+      .Field("IphoneImg", &TogVib::IphoneImg, kRequired)
+      .Operation("Vibration", &TogVib::Vibration);
 }

@@ -7,7 +7,10 @@
 
 #include "game/flow/progress_keys.h"
 #include "platform/services/haptic_feedback.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_rect.h"
 #include "tests/game/support/game_world.h"
+#include "tests/platform/ui/ui_press.h"
 
 namespace {
 
@@ -20,19 +23,24 @@ class TogVibTest : public ::testing::Test {
   TogVibTest() { HapticFeedback::Reset(); }
   ~TogVibTest() override { HapticFeedback::Reset(); }
 
-  // The toggle button with its image; its first frame runs at the next step.
+  // The toggle button with its image, bound to the toggle; its first frame runs at the next
+  // step.
   TogVib& MakeToggle() {
     SceneNode& button = w.engine().CreateNode("VibButton");
+    button.AddComponent<UiRect>();
     image = &button.AddComponent<UiImage>();
     TogVib& tog = button.AddComponent<TogVib>();
+    UiButton& press = button.AddComponent<UiButton>();
+    press.target = &tog;
+    press.operation = "TogVib.Vibration";
     tog.IphoneVib = MakeSprite("UI/IphoneVib");
     tog.IphoneNotVib = MakeSprite("UI/IphoneNotVib");
     tog.IphoneImg = image;
     return tog;
   }
-  // Presses the button as the UI does, inside a frame, and lets the frame commit.
+  // Taps the button through the input and lets the frame commit.
   void Press(TogVib& tog) {
-    w.engine().QueueUiAction([&tog] { tog.Vibration(); });
+    QueuePress(tog.Node());
     w.Step();
   }
   std::string Shown() const { return image->sprite.Path(); }
