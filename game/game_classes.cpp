@@ -8,6 +8,7 @@
 #include "game/construction/ui_manager.h"
 #include "game/flow/camera_manager.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
 #include "game/flow/load_scene.h"
 #include "game/flow/quento_analytics.h"
 #include "game/flow/save_manager.h"
@@ -47,4 +48,5 @@ void RegisterGameClasses() {
   ClassRegistry::Register<BuildingManager>();
   ClassRegistry::Register<Building>();
   ClassRegistry::Register<SlotUI>();
+  ClassRegistry::Register<LevelManager>();
 }
