@@ -13,6 +13,7 @@
 #include "game/construction/ui_manager.h"
 #include "game/flow/camera_manager.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_manager.h"
 #include "game/flow/load_scene.h"
 #include "game/flow/quento_analytics.h"
 #include "game/flow/save_manager.h"
@@ -65,4 +66,5 @@ void RegisterGameClasses() {
   ClassRegistry::Register<HealthBar>();
   ClassRegistry::Register<Soldier>();
   ClassRegistry::Register<SwordSoldier>();
+  ClassRegistry::Register<LevelManager>();
 }

@@ -1,5 +1,6 @@
 #include "game/resources/player_controller.h"
 
+#include "game/flow/level_manager.h"
 #include "game/flow/quento_analytics.h"
 #include "library/quento.h"
 #include "platform/core/log.h"
@@ -31,26 +32,28 @@ Component* NavAgentOn(const SceneNode& node) {
 }  // namespace
 
 void PlayerController::TeleportToBrick() {
-  // The level manager's resource type BROKEN_BRICK and level type PRAIRIE come with it.
-  TeleportToLevel();
+  TeleportToLevel(RessourceManager::BROKEN_BRICK, LevelManager::PRAIRIE);
 }
 
 void PlayerController::TeleportToIronOre() {
-  // The level manager's resource type IRON_ORE and level type NEIGE come with it.
-  TeleportToLevel();
+  TeleportToLevel(RessourceManager::IRON_ORE, LevelManager::NEIGE);
 }
 
-void PlayerController::TeleportToLevel() {
+void PlayerController::TeleportToLevel(RessourceType ressource, LevelManager::LevelType level) {
   if (!Camera::Main()) Log::Error("PlayerController: no main camera to zoom for the teleport");
   Quento::Interp(SetMainCameraFieldOfView, kRestingFieldOfView, kZoomedFieldOfView, kZoomTime, 0.0f,
-                 [self = Ref<PlayerController>(this)] {
-                   if (PlayerController* player = self.Get()) player->ArriveInLevel();
+                 [self = Ref<PlayerController>(this), ressource, level] {
+                   if (PlayerController* player = self.Get())
+                     player->ArriveInLevel(ressource, level);
                  });
 }
 
-void PlayerController::ArriveInLevel() {
-  // The writes of the level's resource and level types into the level manager, first, come
-  // with the level manager.
+void PlayerController::ArriveInLevel(RessourceType ressource, LevelManager::LevelType level) {
+  // The level's types go in before the levels node shows: the manager's first frame reads them.
+  LevelManager* manager = Use(levelManager, "PlayerController.levelManager");
+  if (!manager) return;
+  manager->ressourceType = ressource;
+  manager->levelType = level;
   SceneNode* homeNode = Use(home, "PlayerController.home");
   if (!homeNode) return;
   homeNode->SetActive(false);
@@ -76,7 +79,10 @@ void PlayerController::Die() {
   if (isDead_) return;
   isAttack_ = false;
   HapticFeedback::Failure();
+  if (PlayerMovement* movement = Use(playerMovement, "PlayerController.playerMovement"))
+    movement->canMove = false;
   if (AnimParams* anim = Use(animator, "PlayerController.animator")) anim->SetBool("death", true);
+  if (LevelManager* level = LevelManager::Instance()) level->ShowBtnNext();
   isDead_ = true;
   if (QuentoAnalytics* analytics = QuentoAnalytics::Instance()) analytics->AnalyseEnd(false);
 }
@@ -84,6 +90,8 @@ void PlayerController::Die() {
 void PlayerController::DescribeFields(FieldTableBuilder<PlayerController>& b) {
   b.Field("playerBag", &PlayerController::playerBag)
       .Field("animator", &PlayerController::animator)
+      .Field("playerMovement", &PlayerController::playerMovement)
+      .Field("levelManager", &PlayerController::levelManager)
       .Field("home", &PlayerController::home)
       .Field("levels", &PlayerController::levels);
 }

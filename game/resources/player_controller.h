@@ -2,6 +2,8 @@
 // The script on the character's node that turns contacts into game actions, holds the
 // character's death and takes it from the home base to an expedition level.
 
+#include "game/flow/level_manager.h"
+#include "game/movement/player_movement.h"
 #include "game/resources/player_bag.h"
 #include "library/mono_singleton.h"
 #include "platform/ui/anim_params.h"
@@ -12,6 +14,12 @@ class PlayerController : public MonoSingleton<PlayerController> {
   Ref<PlayerBag> playerBag;
   // The character's animation controller.
   Ref<AnimParams> animator;
+  // The joystick movement; its `canMove` flag gates walking.
+  Ref<PlayerMovement> playerMovement;
+  // The level manager inside the levels node: the teleport writes the level's types through it,
+  // before the levels node first shows (until then LevelManager::Instance() is empty).
+  Ref<LevelManager> levelManager;
+
   // Roots of the home base and of the expedition levels (the levels hidden while at home).
   Ref<SceneNode> home;
   Ref<SceneNode> levels;
@@ -24,7 +32,8 @@ class PlayerController : public MonoSingleton<PlayerController> {
   void TeleportToBrick();
   void TeleportToIronOre();
 
-  // The character dies once: later calls do nothing.
+  // The character dies once: it stops walking, plays "death", shows the level's Next button and
+  // reports the level lost. Later calls do nothing.
   void Die();
   bool IsDead() const { return isDead_; }
 
@@ -32,8 +41,8 @@ class PlayerController : public MonoSingleton<PlayerController> {
 
  private:
   // What both trips share.
-  void TeleportToLevel();
-  void ArriveInLevel();
+  void TeleportToLevel(RessourceType ressource, LevelManager::LevelType level);
+  void ArriveInLevel(RessourceType ressource, LevelManager::LevelType level);
 
   bool isAttack_ = false;
   bool isDead_ = false;

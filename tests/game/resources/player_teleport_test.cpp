@@ -18,6 +18,9 @@ namespace {
 struct Trip {
   const char* name;
   void (PlayerController::*teleport)();
+  RessourceType ressource;  // the level's types the arrival writes
+  LevelManager::LevelType level;
+  const char* terrain;  // the terrain the level manager then shows
 };
 void PrintTo(const Trip& t, std::ostream* os) {
   *os << t.name;
@@ -57,8 +60,14 @@ TEST_P(Trips, ZoomInSwitchToTheLevelsAndZoomOut) {
   for (std::size_t i = 1; i + 2 < in.size(); ++i) EXPECT_LT(in[i], in[i - 1]) << "frame " << i;
   EXPECT_NEAR(in[in.size() - 2], 2.0f, 1e-4f);
 
-  // Arrival.
+  // Arrival: the level's types written before the levels show, so the level is built from them.
   EXPECT_TRUE(scene.Node("Levels").ActiveSelf());
+  const LevelManager& level = *scene.Node("LevelManager").GetComponent<LevelManager>();
+  EXPECT_EQ(level.ressourceType, GetParam().ressource);
+  EXPECT_EQ(level.levelType, GetParam().level);
+  w.Step();
+  EXPECT_TRUE(scene.Node(GetParam().terrain).ActiveSelf());
+  EXPECT_EQ(scene.Node("Bag").GetComponent<PlayerBag>()->currentRessource, GetParam().ressource);
   EXPECT_TRUE(ComponentNamed(player, "NavAgent")->Enabled());
   EXPECT_TRUE(player.GetComponent<CapsuleCollider>()->IsTrigger());
   EXPECT_TRUE(scene.Node("Bag").GetComponent<PlayerBag>()->Enabled());
@@ -74,8 +83,10 @@ TEST_P(Trips, ZoomInSwitchToTheLevelsAndZoomOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Trips,
-    testing::Values(Trip{"ToTheBrokenBrickLevel", &PlayerController::TeleportToBrick},
-                    Trip{"ToTheIronOreLevel", &PlayerController::TeleportToIronOre}),
+    testing::Values(Trip{"ToTheBrokenBrickLevel", &PlayerController::TeleportToBrick,
+                         RessourceManager::BROKEN_BRICK, LevelManager::PRAIRIE, "Prairie"},
+                    Trip{"ToTheIronOreLevel", &PlayerController::TeleportToIronOre,
+                         RessourceManager::IRON_ORE, LevelManager::NEIGE, "Neige"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Trip, ASceneLoadDuringTheZoomStopsItBeforeTheArrival) {

@@ -62,7 +62,8 @@ std::string MarketSceneText(const MarketSceneOptions& options) {
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -10],
      "components": [{"class": "Camera", "fields": {"fieldOfView": 60}}]},
     {"id": "player", "name": "Player", "tag": "Player", "components": [
-      {"class": "PlayerController", "fields": {"playerBag": "bag", "home": "home", "levels": "levels"}},
+      {"class": "PlayerController", "fields": {"playerBag": "bag", "home": "home", "levels": "levels",
+        "levelManager": "levelManager"}},
       {"class": "PlayerData", "fields": {"maxLife": 100, "life": 100}},
       {"class": "CapsuleCollider", "fields": {"radius": 0.4, "height": 1.8}},
       {"class": "NavAgent", "enabled": false}],
@@ -72,7 +73,16 @@ std::string MarketSceneText(const MarketSceneOptions& options) {
       {"id": "portalIron", "name": "PortalIron", "tag": "PortailIronLock", "children": [
         {"name": "Ring"}, {"name": "LockGroup", "children": )" +
          lockGroup + R"(}]}]},
-    {"id": "levels", "name": "Levels", "active": false},
+    {"id": "levels", "name": "Levels", "active": false, "children": [
+      {"id": "levelManager", "name": "LevelManager", "components": [{"class": "LevelManager", "fields": {
+        "terrains": "terrains", "playerBag": "bag", "ennemis": "ennemis", "lvlCompUI": "levelComplete",
+        "btnNext": "next"}}]},
+      {"id": "terrains", "name": "Terrains", "children": [
+        {"name": "Prairie", "active": false, "children": [{"name": "SpawnPoints1"}, {"name": "SpawnPoints2"}]},
+        {"name": "Neige", "active": false, "children": [{"name": "SpawnPoints1"}, {"name": "SpawnPoints2"}]}]},
+      {"id": "ennemis", "name": "Ennemis"},
+      {"id": "levelComplete", "name": "LevelComplete", "active": false},
+      {"id": "next", "name": "Next", "active": false}]},
     {"id": "hud", "name": "HUD", "children": [)" +
          counts +
          Panel(
