@@ -38,7 +38,7 @@ TEST(UiModel, SceneFilesSetEveryUiComponent) {
       { "class": "UiImage", "fields": { "color": [1, 0, 0, 0.5], "fillAmount": 0.25 } },
       { "class": "TextLabel", "fields": { "text": "+3", "color": [0, 1, 0, 1] } },
       { "class": "WorldSprite", "fields": { "color": [0, 0, 1, 1] } },
-      { "class": "MeshRenderer", "fields": {} },
+      { "class": "MeshRenderer", "fields": { "mesh": "capsule", "size": [0.8, 1.8, 0.8] } },
       { "class": "Light", "fields": { "color": [1, 1, 0, 1], "intensity": 2, "range": 7 } },
       { "class": "GradientHolder", "fields": { "gradient": {
           "colorKeys": [ { "color": [1, 0, 0, 1], "time": 0 }, { "color": [0, 0, 1, 1], "time": 1 } ],
@@ -53,6 +53,8 @@ TEST(UiModel, SceneFilesSetEveryUiComponent) {
   EXPECT_EQ(n.GetComponent<TextLabel>()->text, "+3");
   EXPECT_EQ(n.GetComponent<WorldSprite>()->color, Color(0, 0, 1, 1));
   ASSERT_NE(n.GetComponent<MeshRenderer>(), nullptr);
+  EXPECT_EQ(n.GetComponent<MeshRenderer>()->mesh, PrimitiveMesh::Capsule);
+  EXPECT_EQ(n.GetComponent<MeshRenderer>()->size, Vec3(0.8f, 1.8f, 0.8f));
   EXPECT_EQ(n.GetComponent<Light>()->color, Color(1, 1, 0, 1));
   EXPECT_FLOAT_EQ(n.GetComponent<Light>()->intensity, 2.0f);
   EXPECT_FLOAT_EQ(n.GetComponent<Light>()->range, 7.0f);
@@ -73,6 +75,47 @@ TEST(UiModel, SceneFileNamingAMissingMaterialFailsClearly) {
           { "class": "UiImage", "fields": { "material": "Materials/Nowhere" } } ] } ] })",
                              "test", error));
   EXPECT_NE(error.find("Materials/Nowhere"), std::string::npos) << error;
+}
+
+// The mesh a renderer reads from a scene file, as the file names it; null: the field left out.
+struct MeshCase {
+  const char* name;
+  PrimitiveMesh mesh;
+};
+
+TEST(UiModel, MeshRenderersReadTheirPrimitiveByNameAndDrawNoneByDefault) {
+  RegisterUiClasses();
+  for (const MeshCase& c : {MeshCase{nullptr, PrimitiveMesh::None},
+                            {"none", PrimitiveMesh::None},
+                            {"box", PrimitiveMesh::Box},
+                            {"sphere", PrimitiveMesh::Sphere},
+                            {"capsule", PrimitiveMesh::Capsule},
+                            {"cylinder", PrimitiveMesh::Cylinder},
+                            {"plane", PrimitiveMesh::Plane}}) {
+    TestWorld w;
+    SceneBuilder b(w.engine());
+    std::string error;
+    const std::string fields = c.name ? std::string(R"({"mesh": ")") + c.name + R"("})" : "{}";
+    ASSERT_TRUE(ReadSceneText(
+        b, R"({"nodes": [{"components": [{"class": "MeshRenderer", "fields": )" + fields + "}]}]}",
+        "test", error))
+        << error;
+    const MeshRenderer* r = b.Commit().at(0)->GetComponent<MeshRenderer>();
+    EXPECT_EQ(r->mesh, c.mesh) << (c.name ? c.name : "left out");
+    EXPECT_EQ(r->size, Vec3::One()) << (c.name ? c.name : "left out");
+  }
+}
+
+TEST(UiModel, AnUnknownMeshNameFailsTheLoadWithThePathAndTheName) {
+  RegisterUiClasses();
+  TestWorld w;
+  SceneBuilder b(w.engine());
+  std::string error;
+  EXPECT_FALSE(ReadSceneText(b, R"({"nodes": [{"components": [
+          {"class": "MeshRenderer", "fields": {"mesh": "teapot"}}]}]})",
+                             "test", error));
+  EXPECT_NE(error.find("/nodes/0/components/0/fields/mesh"), std::string::npos) << error;
+  EXPECT_NE(error.find("\"teapot\""), std::string::npos) << error;
 }
 
 TEST(UiModel, ShadersAreFoundByNameAndUnknownNamesGiveAnEmptyReference) {
