@@ -43,6 +43,13 @@ class InputModule final : public EngineModule {
   using UiHitTest = std::function<bool(Vec2 screenPoint)>;
   void SetUiHitTest(UiHitTest test) { uiHitTest_ = std::move(test); }
 
+  // The part of the screen where a press may feed the joystick: from `top` (a fraction of the
+  // screen's height, 0 its top edge, 1 its bottom edge) down to the bottom. A press above it is
+  // a pointer press like any other, but leaves the joystick alone. Default 0: the whole screen;
+  // clamped to 0..1 (NaN reads as 0).
+  void SetJoystickZoneTop(float top);
+  float JoystickZoneTop() const { return joystickZoneTop_; }
+
   // This frame's states.
   const PointerState& Pointer() const { return pointer_; }
   int ScreenWidth() const { return screenWidth_; }
@@ -73,6 +80,7 @@ class InputModule final : public EngineModule {
   int screenHeight_;
   Vec2 joystickDrag_;
   bool joystickDragActive_ = false;
+  float joystickZoneTop_ = 0.0f;
   Vec2 stick_;
 };
 
