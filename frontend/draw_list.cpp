@@ -35,13 +35,12 @@ struct Walk {
   void Component(const SceneNode& node, const ::Component& c) {
     if (c.MarkedForRemoval() || !c.Enabled()) return;
     if (const auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
-      const int kind = DrawnPrimitiveIndex(r->mesh);
-      if (kind < 0) return;
+      if (DrawnPrimitiveIndex(r->mesh) < 0) return;
       const RenderMaterial* material = r->DrawnMaterial();
       const Color color = material ? material->color : Color::White();
-      const MeshInstance instance{node.Position(), node.Rotation(), node.LossyScale(), r->size,
-                                  color};
-      (color.a < kOpaqueAlpha ? out.transparent : out.opaque)[kind].push_back(instance);
+      const MeshInstance instance{r->mesh,           node.Position(), node.Rotation(),
+                                  node.LossyScale(), r->size,         color};
+      (color.a < kOpaqueAlpha ? out.transparent : out.opaque).push_back(instance);
       ++out.meshCount;
     } else if (const auto* s = dynamic_cast<const WorldSprite*>(&c)) {
       const Vec3 scale = node.LossyScale();
@@ -63,8 +62,8 @@ float Depth(const CameraView& view, Vec3 p) {
 }  // namespace
 
 void DrawList::Clear() {
-  for (auto& v : opaque) v.clear();
-  for (auto& v : transparent) v.clear();
+  opaque.clear();
+  transparent.clear();
   billboards.clear();
   texts.clear();
   lights.clear();
@@ -77,10 +76,10 @@ void CollectDrawList(Engine& engine, const CameraView& view, double gameTime, Dr
   Walk walk{view, gameTime, engine.LayerNames().NameToLayer("UI"), out};
   for (const auto& root : engine.Roots()) walk.Node(*root, false);
   auto farFirst = [&](Vec3 a, Vec3 b) { return Depth(view, a) > Depth(view, b); };
-  for (auto& list : out.transparent)
-    std::stable_sort(list.begin(), list.end(), [&](const MeshInstance& a, const MeshInstance& b) {
-      return farFirst(a.position, b.position);
-    });
+  std::stable_sort(out.transparent.begin(), out.transparent.end(),
+                   [&](const MeshInstance& a, const MeshInstance& b) {
+                     return farFirst(a.position, b.position);
+                   });
   std::stable_sort(
       out.billboards.begin(), out.billboards.end(),
       [&](const Billboard& a, const Billboard& b) { return farFirst(a.centre, b.centre); });

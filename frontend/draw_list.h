@@ -1,6 +1,6 @@
 #pragma once
 // What one frame draws of the world, gathered from the scene in one walk: the primitive meshes
-// by kind (opaque apart from see-through, the latter far to near), camera-facing quads (world
+// (opaque apart from see-through, the latter far to near), camera-facing quads (world
 // sprites and particle bursts), world texts, the scene's lights, and the roots of the UI (nodes
 // on the "UI" layer, drawn by the HUD painter rather than in the world).
 //
@@ -22,8 +22,10 @@ class Engine;
 class SceneNode;
 struct Sprite;
 
-// One primitive to draw: its node's world pose and lossy scale, the renderer's size and colour.
+// One primitive to draw: its shape, its node's world pose and lossy scale, the renderer's size and
+// colour.
 struct MeshInstance {
+  PrimitiveMesh mesh = PrimitiveMesh::None;
   Vec3 position;
   Quat rotation;
   Vec3 scale;
@@ -53,9 +55,9 @@ struct PointLight {
 };
 
 struct DrawList {
-  std::vector<MeshInstance> opaque[kDrawnPrimitiveCount];       // by DrawnPrimitiveIndex
-  std::vector<MeshInstance> transparent[kDrawnPrimitiveCount];  // alpha below 1, far to near
-  std::vector<Billboard> billboards;                            // far to near
+  std::vector<MeshInstance> opaque;
+  std::vector<MeshInstance> transparent;  // alpha below 1, far to near
+  std::vector<Billboard> billboards;      // far to near
   std::vector<WorldText> texts;
   std::vector<PointLight> lights;
   std::vector<const SceneNode*> uiRoots;  // in hierarchy order

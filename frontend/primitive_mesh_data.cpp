@@ -1,13 +1,19 @@
 #include "frontend/primitive_mesh_data.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/mathf.h"
 
 namespace {
 
-constexpr int kSegments = 20;  // around the y axis
-constexpr int kRings = 12;     // pole to pole of a sphere (even: a capsule splits it at the middle)
+// Segments around the y axis and rings pole to pole (even: a capsule splits them at the
+// middle), by level of detail.
+struct Tessellation {
+  int segments;
+  int rings;
+};
+constexpr Tessellation kTessellation[kMeshDetailLevels] = {{24, 14}, {12, 6}, {8, 4}};
 
 std::uint16_t Add(PrimitiveMeshData& m, Vec3 position, Vec3 normal, float stretch = 0.0f) {
   m.vertices.push_back({position, normal, stretch});
@@ -59,46 +65,52 @@ PrimitiveMeshData Box() {
 
 // Rows of a sphere from the top pole down; a capsule doubles the equator, the top row's copy in
 // the top cap and the other in the bottom cap, so that the side between them can stretch.
-PrimitiveMeshData Sphere(bool capsule) {
+PrimitiveMeshData Sphere(bool capsule, Tessellation t) {
+  const int segments = t.segments, rings = t.rings;
   PrimitiveMeshData m;
   std::vector<std::uint16_t> previous;
   auto row = [&](int ring, float stretch) {
-    const float theta = Mathf::kPi * static_cast<float>(ring) / kRings;
+    const float theta = Mathf::kPi * static_cast<float>(ring) / rings;
     std::vector<std::uint16_t> current;
-    for (int s = 0; s <= kSegments; ++s) {
-      const float phi = 2.0f * Mathf::kPi * static_cast<float>(s) / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      const float phi = 2.0f * Mathf::kPi * static_cast<float>(s) / segments;
       const Vec3 n = Around(phi, std::sin(theta), std::cos(theta));
       current.push_back(Add(m, n * 0.5f, n, stretch));
     }
     if (!previous.empty())
-      for (int s = 0; s < kSegments; ++s)
+      for (int s = 0; s < segments; ++s)
         Quad(m, previous[s], previous[s + 1], current[s + 1], current[s]);
     previous = current;
   };
-  for (int ring = 0; ring <= kRings; ++ring) {
+  for (int ring = 0; ring <= rings; ++ring) {
     if (!capsule) {
       row(ring, 0.0f);
       continue;
     }
-    if (ring <= kRings / 2) row(ring, 1.0f);
-    if (ring >= kRings / 2) row(ring, -1.0f);
+    if (ring <= rings / 2) row(ring, 1.0f);
+    if (ring >= rings / 2) row(ring, -1.0f);
   }
   return m;
 }
 
-PrimitiveMeshData Cylinder() {
+// A side of shared rings and two caps, each a fan around its centre sharing its ring.
+PrimitiveMeshData Cylinder(Tessellation t) {
+  const int segments = t.segments;
   PrimitiveMeshData m;
-  for (int s = 0; s < kSegments; ++s) {
-    const float a0 = 2.0f * Mathf::kPi * static_cast<float>(s) / kSegments;
-    const float a1 = 2.0f * Mathf::kPi * static_cast<float>(s + 1) / kSegments;
-    const Vec3 n0 = Around(a0, 1.0f, 0.0f), n1 = Around(a1, 1.0f, 0.0f);
-    Quad(m, Add(m, Around(a0, 0.5f, -0.5f), n0), Add(m, Around(a1, 0.5f, -0.5f), n1),
-         Add(m, Around(a1, 0.5f, 0.5f), n1), Add(m, Around(a0, 0.5f, 0.5f), n0));
-    for (float y : {0.5f, -0.5f}) {
-      const Vec3 n{0, y * 2.0f, 0};
-      Triangle(m, Add(m, {0, y, 0}, n), Add(m, Around(a0, 0.5f, y), n),
-               Add(m, Around(a1, 0.5f, y), n));
-    }
+  auto angle = [&](int s) { return 2.0f * Mathf::kPi * static_cast<float>(s) / segments; };
+  std::vector<std::uint16_t> bottom, top;
+  for (int s = 0; s <= segments; ++s) {
+    const Vec3 n = Around(angle(s), 1.0f, 0.0f);
+    bottom.push_back(Add(m, Around(angle(s), 0.5f, -0.5f), n));
+    top.push_back(Add(m, Around(angle(s), 0.5f, 0.5f), n));
+  }
+  for (int s = 0; s < segments; ++s) Quad(m, bottom[s], bottom[s + 1], top[s + 1], top[s]);
+  for (float y : {0.5f, -0.5f}) {
+    const Vec3 n{0, y * 2.0f, 0};
+    const std::uint16_t centre = Add(m, {0, y, 0}, n);
+    std::vector<std::uint16_t> ring;
+    for (int s = 0; s < segments; ++s) ring.push_back(Add(m, Around(angle(s), 0.5f, y), n));
+    for (int s = 0; s < segments; ++s) Triangle(m, centre, ring[s], ring[(s + 1) % segments]);
   }
   return m;
 }
@@ -114,16 +126,17 @@ PrimitiveMeshData Plane() {
 
 }  // namespace
 
-PrimitiveMeshData BuildPrimitiveMesh(PrimitiveMesh mesh) {
+PrimitiveMeshData BuildPrimitiveMesh(PrimitiveMesh mesh, int detail) {
+  const Tessellation t = kTessellation[detail < 0 ? 0 : std::min(detail, kMeshDetailLevels - 1)];
   switch (mesh) {
     case PrimitiveMesh::Box:
       return Box();
     case PrimitiveMesh::Sphere:
-      return Sphere(false);
+      return Sphere(false, t);
     case PrimitiveMesh::Capsule:
-      return Sphere(true);
+      return Sphere(true, t);
     case PrimitiveMesh::Cylinder:
-      return Cylinder();
+      return Cylinder(t);
     case PrimitiveMesh::Plane:
       return Plane();
     case PrimitiveMesh::None:
@@ -136,4 +149,10 @@ int DrawnPrimitiveIndex(PrimitiveMesh mesh) {
   for (int i = 0; i < kDrawnPrimitiveCount; ++i)
     if (kDrawnPrimitives[i] == mesh) return i;
   return -1;
+}
+
+int MeshDetailFor(float radiusPixels) {
+  if (radiusPixels > 48.0f) return 0;
+  if (radiusPixels > 16.0f) return 1;
+  return 2;
 }

@@ -25,8 +25,15 @@ struct PrimitiveMeshData {
   bool closed = true;                  // false: seen from both sides (the plane)
 };
 
-// The mesh of `mesh`; empty for PrimitiveMesh::None and for values outside the enumeration.
-PrimitiveMeshData BuildPrimitiveMesh(PrimitiveMesh mesh);
+// Round shapes come in kMeshDetailLevels levels of detail, 0 the finest: a shape small on the
+// screen is drawn with fewer triangles (Mesa's software renderer pays for every triangle).
+inline constexpr int kMeshDetailLevels = 3;
+
+// The mesh of `mesh` at level of detail `detail` (clamped to the levels; boxes and planes have
+// one); empty for PrimitiveMesh::None and for values outside the enumeration.
+PrimitiveMeshData BuildPrimitiveMesh(PrimitiveMesh mesh, int detail = 0);
+// The level of detail for a shape whose radius covers `radiusPixels` on the screen.
+int MeshDetailFor(float radiusPixels);
 
 // The primitives that have a mesh, in the order the renderer keeps them.
 inline constexpr PrimitiveMesh kDrawnPrimitives[] = {PrimitiveMesh::Box, PrimitiveMesh::Sphere,

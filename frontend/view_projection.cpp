@@ -50,6 +50,7 @@ CameraView MakeCameraView(Vec3 position, Quat rotation, float fieldOfView, float
   const float fov = std::isnan(fieldOfView) ? 60.0f : std::clamp(fieldOfView, kMinFov, kMaxFov);
   const float f = 1.0f / std::tan(fov * 0.5f * Mathf::kDeg2Rad);
   const float aspect = static_cast<float>(v.width) / static_cast<float>(v.height);
+  v.pixelsPerUnit = f * 0.5f * static_cast<float>(v.height);
 
   // World to camera space: the rows are the camera's axes, after moving the camera to the origin.
   Mat4 view;

@@ -25,8 +25,9 @@ struct CameraView {
   Vec3 position;
   Vec3 right, up, forward;  // the camera's axes in the world
   float nearClip = 0.3f, farClip = 1000.0f;
-  int width = 1, height = 1;  // the screen in pixels
-  Mat4 viewProjection;        // world to clip space
+  int width = 1, height = 1;   // the screen in pixels
+  float pixelsPerUnit = 1.0f;  // screen pixels a unit covers one unit ahead of the camera
+  Mat4 viewProjection;         // world to clip space
 };
 
 // The view of `camera` on a screen of width x height pixels.

@@ -1,9 +1,10 @@
 #pragma once
-// Draws a frame's DrawList with OpenGL 3.3: each kind of primitive in one instanced draw for its
-// opaque instances and one for its see-through ones (colour, pose and size are per instance),
-// lit by a fixed sun, a sky ambient and up to kMaxPointLights of the scene's lights; then the
-// camera-facing quads, one instanced draw per run of quads that share an image. Needs a current
-// GL context for its whole life.
+// Draws a frame's DrawList with OpenGL 3.3: the primitives placed in the world on the CPU and
+// drawn in batches (one draw for the opaque closed shapes, one for the planes, one for every
+// see-through shape far to near), round shapes with fewer triangles the smaller they are on the
+// screen, lit by a fixed sun, a sky ambient and up to kMaxPointLights of the scene's lights; then
+// the camera-facing quads, one instanced draw per run of quads that share an image. Needs a
+// current GL context for its whole life.
 
 #include <memory>
 #include <string>
