@@ -31,6 +31,9 @@ namespace {
 
 constexpr const char* kHudFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr float kDefaultJoystickRange = 100.0f;
+// The shortest a measured frame lasts: where the swap does not wait for the display (no vsync, a
+// virtual display), the loop would otherwise spin thousands of frames a second.
+constexpr double kShortestFrame = 1.0 / 240.0;
 
 bool Set(const char* name) {
   const char* v = std::getenv(name);
@@ -252,6 +255,9 @@ bool FrontEnd::Impl::Frame() {
   last.simulationSeconds = simulated - start;
   last.drawSeconds = drawn - simulated;
   history.Add(last);
+  if (!settings.fixedFrameTime)
+    if (const double left = kShortestFrame - (drawn - start); left > 0.001)
+      SDL_Delay(static_cast<Uint32>(left * 1000.0));
   return true;
 }
 
