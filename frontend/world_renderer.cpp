@@ -222,7 +222,7 @@ struct WorldRenderer::State {
   GLuint meshVao = 0;
   StreamBuffer meshVertices, meshIndices;
   GLuint quadVao = 0, quadCorners = 0, quadInstances = 0;
-  Batch closed, open, seeThrough;
+  Batch closed, open, seeThroughClosed, seeThroughOpen;
   std::vector<float> quadScratch;
 
   ~State() {
@@ -380,13 +380,14 @@ int WorldRenderer::Draw(const DrawList& list, const CameraView* view, TextureCac
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
 
-  s.closed.Clear();
-  s.open.Clear();
-  s.seeThrough.Clear();
+  for (Batch* b : {&s.closed, &s.open, &s.seeThroughClosed, &s.seeThroughOpen}) b->Clear();
   for (const MeshInstance& m : list.opaque)
     (m.mesh == PrimitiveMesh::Plane ? s.open : s.closed).Add(m, s.MeshOf(m, *view));
-  // One draw for all see-through shapes, far to near across kinds; both sides of each show.
-  for (const MeshInstance& m : list.transparent) s.seeThrough.Add(m, s.MeshOf(m, *view));
+  // See-through shapes far to near across kinds: a closed one shows its near side only, as one
+  // layer of its colour over what lies behind it.
+  for (const MeshInstance& m : list.transparent)
+    (m.mesh == PrimitiveMesh::Plane ? s.seeThroughOpen : s.seeThroughClosed)
+        .Add(m, s.MeshOf(m, *view));
 
   int calls = 0;
   s.MeshUniforms(list, *view);
@@ -395,7 +396,8 @@ int WorldRenderer::Draw(const DrawList& list, const CameraView* view, TextureCac
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  calls += s.DrawBatch(s.seeThrough, false, false);
+  calls += s.DrawBatch(s.seeThroughClosed, true, false);
+  calls += s.DrawBatch(s.seeThroughOpen, false, true);
   calls += s.DrawQuads(list, *view, textures);
 
   glDepthMask(GL_TRUE);

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a frame's DrawList with OpenGL 3.3: the primitives placed in the world on the CPU and
-// drawn in batches (one draw for the opaque closed shapes, one for the planes, one for every
-// see-through shape far to near), round shapes with fewer triangles the smaller they are on the
+// drawn in batches (opaque closed shapes, opaque planes, then the see-through ones far to near,
+// closed shapes and planes apart), round shapes with fewer triangles the smaller they are on the
 // screen, lit by a fixed sun, a sky ambient and up to kMaxPointLights of the scene's lights; then
 // the camera-facing quads, one instanced draw per run of quads that share an image. Needs a
 // current GL context for its whole life.

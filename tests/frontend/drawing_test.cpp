@@ -95,11 +95,15 @@ TEST_F(WindowDrawing, ANarrowerFieldOfViewZoomsIn) {
   EXPECT_GT(narrow, wide * 3) << "a box seen through half the angle covers four times the pixels";
 }
 
-TEST_F(WindowDrawing, ASeeThroughZoneBlendsWithTheGroundUnderIt) {
-  const Picture p = Shoot();
-  // Alpha 0.35 of lit white over the lit ground.
+TEST_F(WindowDrawing, ASeeThroughZoneShowsOneLayerOfItsColourOverTheGround) {
+  // Alpha 0.35 of lit white over the lit ground, on the ground or above it (its far side unseen).
   const Color expected = kWhite * 0.35f + kGround * 0.65f;
-  EXPECT_TRUE(Near(p.At(ScreenOf({-4, 0.05f, -2})), expected, 0.03f));
+  SceneNode& zone = Node("Zone");
+  for (float height : {0.025f, 1.0f}) {
+    SCOPED_TRACE("at the height " + std::to_string(height));
+    zone.SetPosition({-4, height, -2});
+    EXPECT_TRUE(Near(Shoot().At(ScreenOf(zone.Position() + Vec3{0, 0.025f, 0})), expected, 0.03f));
+  }
 }
 
 TEST_F(WindowDrawing, AWorldTextShowsWhereItsNodeIs) {
