@@ -34,14 +34,6 @@ int CountHue(const Picture& p, Color c, Vec2 centre = {}, int half = 0) {
   return n;
 }
 
-int CountNear(const Picture& p, Color c, float tolerance, Vec2 centre, int half) {
-  int n = 0;
-  for (int y = static_cast<int>(centre.y) - half; y < static_cast<int>(centre.y) + half; ++y)
-    for (int x = static_cast<int>(centre.x) - half; x < static_cast<int>(centre.x) + half; ++x)
-      n += IsNear(p.At(x, y), c, tolerance);
-  return n;
-}
-
 TEST_F(WindowDrawing, TheFixtureShowsItsGroundBoxAndHudWhereTheyBelong) {
   const Picture p = Shoot(3);
   ASSERT_EQ(p.width, 1280);

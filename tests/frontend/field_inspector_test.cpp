@@ -60,6 +60,15 @@ class Inspector : public ::testing::Test {
     ImGui::Render();
     return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
   }
+  // Presses at the middle of the last widget of `body`, drags 40 pixels to the right in steps
+  // and lets go.
+  void DragRight(const std::function<void()>& body) {
+    Frame(body);
+    const ImVec2 at = Frame(body);
+    Frame(body, at, true);
+    for (int dx = 4; dx <= 40; dx += 4) Frame(body, {at.x + static_cast<float>(dx), at.y}, true);
+    Frame(body, {at.x + 40, at.y}, false);
+  }
   // Presses and lets go at the middle of the last widget of `body`.
   ImVec2 Click(const std::function<void()>& body) {
     Frame(body);
@@ -80,12 +89,7 @@ TEST_F(Inspector, AClickOnABooleansBoxFlipsIt) {
 TEST_F(Inspector, ADragOnANumberMovesItTheWayOfTheDrag) {
   Tunable t;
   const FieldTable table = OneField("speed");
-  auto body = [&] { InspectFields(table, &t); };
-  Frame(body);
-  const ImVec2 at = Frame(body);
-  Frame(body, at, true);
-  for (int dx = 4; dx <= 40; dx += 4) Frame(body, {at.x + static_cast<float>(dx), at.y}, true);
-  Frame(body, {at.x + 40, at.y}, false);
+  DragRight([&] { InspectFields(table, &t); });
   EXPECT_GT(t.speed, 1.5f);
 }
 
@@ -106,12 +110,7 @@ TEST_F(Inspector, AComponentsFieldEditsTheComponentThroughItsClassTable) {
   Light& light = w.engine().CreateNode("lamp").AddComponent<Light>();
   const ClassInfo& cls = light.Class();
   ASSERT_NE(cls.fields.Find("range"), nullptr);
-  auto body = [&] { InspectFields(FieldTable{{*cls.fields.Find("range")}}, cls.self(&light)); };
-  Frame(body);
-  const ImVec2 at = Frame(body);
-  Frame(body, at, true);
-  for (int dx = 4; dx <= 40; dx += 4) Frame(body, {at.x + static_cast<float>(dx), at.y}, true);
-  Frame(body, {at.x + 40, at.y}, false);
+  DragRight([&] { InspectFields(FieldTable{{*cls.fields.Find("range")}}, cls.self(&light)); });
   EXPECT_GT(light.range, 10.5f);
 }
 

@@ -27,14 +27,6 @@ void PrintTo(const DragCase& c, std::ostream* os) {
 
 class WindowDrag : public WindowTest, public ::testing::WithParamInterface<DragCase> {};
 
-int CountNearBox(const Picture& p, Color c, float tolerance, Vec2 centre, int half) {
-  int n = 0;
-  for (int y = static_cast<int>(centre.y) - half; y < static_cast<int>(centre.y) + half; ++y)
-    for (int x = static_cast<int>(centre.x) - half; x < static_cast<int>(centre.x) + half; ++x)
-      n += IsNear(p.At(x, y), c, tolerance);
-  return n;
-}
-
 TEST_P(WindowDrag, MovesTheWalkerTowardsTheDragsDirectionOnTheScreenWithTheJoystickDrawn) {
   SceneNode& walker = Node("Walker");
   const Vec2 from = ScreenOf(walker.Position());
@@ -51,7 +43,7 @@ TEST_P(WindowDrag, MovesTheWalkerTowardsTheDragsDirectionOnTheScreenWithTheJoyst
   EXPECT_GT(moved.Length(), 20.0f);
   EXPECT_GT((moved / moved.Length()).x * way.x + (moved / moved.Length()).y * way.y, 0.97f)
       << "moved on the screen by (" << moved.x << ", " << moved.y << ")";
-  EXPECT_GT(CountNearBox(p, kKnob, 0.1f, to, 12), 100) << "the knob under the finger";
+  EXPECT_GT(CountNear(p, kKnob, 0.1f, to, 12), 100) << "the knob under the finger";
   const Vec3 still = walker.Position();
   Frames(3);
   EXPECT_EQ(walker.Position(), still) << "released: the joystick is back at rest";
@@ -73,7 +65,7 @@ TEST_F(WindowInput, APressAboveTheJoysticksZoneIsAPointerPressThatSteersNothing)
   EXPECT_TRUE(InputModule::Current()->Pointer().held);
   EXPECT_EQ(InputModule::Current()->Pointer().position, Vec2(980, 200));
   EXPECT_EQ(walker.Position(), start);
-  EXPECT_EQ(CountNearBox(p, kKnob, 0.1f, {980, 200}, 12), 0) << "no joystick drawn";
+  EXPECT_EQ(CountNear(p, kKnob, 0.1f, {980, 200}, 12), 0) << "no joystick drawn";
 }
 
 TEST_F(WindowInput, APressTheUiHitTestClaimsNeverFeedsTheJoystick) {
@@ -86,7 +78,7 @@ TEST_F(WindowInput, APressTheUiHitTestClaimsNeverFeedsTheJoystick) {
   const Picture p = Shoot(10);
   EXPECT_TRUE(InputModule::Current()->Pointer().overUi);
   EXPECT_EQ(walker.Position(), start);
-  EXPECT_EQ(CountNearBox(p, kKnob, 0.1f, {980, 600}, 12), 0) << "no joystick drawn";
+  EXPECT_EQ(CountNear(p, kKnob, 0.1f, {980, 600}, 12), 0) << "no joystick drawn";
 }
 
 struct KeyCase {

@@ -38,6 +38,14 @@ bool IsNear(Color c, Color expected, float tolerance) {
          << ::testing::PrintToString(expected);
 }
 
+int CountNear(const Picture& p, Color c, float tolerance, Vec2 centre, int half) {
+  int n = 0;
+  for (int y = static_cast<int>(centre.y) - half; y < static_cast<int>(centre.y) + half; ++y)
+    for (int x = static_cast<int>(centre.x) - half; x < static_cast<int>(centre.x) + half; ++x)
+      n += IsNear(p.At(x, y), c, tolerance);
+  return n;
+}
+
 bool HasHue(Color c, Color expected) {
   const float e[3] = {expected.r, expected.g, expected.b};
   const float v[3] = {c.r, c.g, c.b};

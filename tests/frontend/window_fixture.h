@@ -51,6 +51,9 @@ bool IsNear(Color c, Color expected, float tolerance);
 bool HasHue(Color c, Color expected);
 ::testing::AssertionResult SameHue(Color c, Color expected);
 
+// Pixels of `p` within `tolerance` of `c` in the box of `half` pixels each way around `centre`.
+int CountNear(const Picture& p, Color c, float tolerance, Vec2 centre, int half);
+
 class WindowTest : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
