@@ -8,6 +8,8 @@
 #include "platform/ui/camera.h"
 #include "platform/ui/light.h"
 #include "platform/ui/particle_effect.h"
+#include "platform/ui/sprite.h"
+#include "platform/ui/ui_image.h"
 #include "platform/ui/world_sprite.h"
 #include "tests/frontend/window_fixture.h"
 
@@ -110,6 +112,53 @@ TEST_F(WindowDrawing, AWorldSpriteIsAFlatQuadOfItsColour) {
   n.SetPosition({4, 1, -4});
   n.AddComponent<WorldSprite>().color = {0.0f, 1.0f, 0.0f, 1.0f};
   EXPECT_TRUE(Near(Shoot().At(ScreenOf(n.Position())), {0, 1, 0}, 0.02f));
+}
+
+SpriteRef LoadSprite(const char* path) {
+  std::string error;
+  auto sprite = Sprite::LoadAsset(path, error);
+  EXPECT_TRUE(sprite) << error;
+  return SpriteRef(sprite, path);
+}
+
+const Color kSpriteRed{230 / 255.0f, 30 / 255.0f, 20 / 255.0f};  // fixtures/Sprites/Red.png
+
+TEST_F(WindowDrawing, ASpritesImageShowsAtItsSizeTintedByItsColour) {
+  SceneNode& n = engine().CreateNode("Sprite");
+  n.SetPosition({4, 1, -4});
+  WorldSprite& sprite = n.AddComponent<WorldSprite>();
+  sprite.sprite = LoadSprite("Sprites/Red");
+  // 100 pixels wide at 100 pixels a unit: one unit across, facing the camera.
+  const Vec3 right = Node("Main Camera").Right();
+  const Picture p = Shoot();
+  EXPECT_TRUE(Near(p.At(ScreenOf(n.Position())), kSpriteRed, 0.02f));
+  EXPECT_TRUE(Near(p.At(ScreenOf(n.Position() + right * 0.45f)), kSpriteRed, 0.02f));
+  EXPECT_TRUE(Near(p.At(ScreenOf(n.Position() + right * 0.55f)), kGround, 0.02f));
+  sprite.color = {0, 1, 1, 1};
+  EXPECT_TRUE(Near(Shoot().At(ScreenOf(n.Position())), {0, kSpriteRed.g, kSpriteRed.b}, 0.02f));
+}
+
+TEST_F(WindowDrawing, AHudImagesSpriteFillsItsRectangleUpToItsFillAmount) {
+  SceneNode& bar = Node("Bar");
+  UiImage* image = bar.GetComponent<UiImage>();
+  image->sprite = LoadSprite("Sprites/Red");
+  image->color = Color::White();
+  const Picture p = Shoot();
+  const ScreenRect rect = UiScreenRect(bar, frontEnd->ScreenSize());
+  const float y = rect.Centre().y;
+  EXPECT_TRUE(Near(p.At({rect.min.x + rect.size.x * 0.25f, y}), kSpriteRed, 0.02f));
+  EXPECT_FALSE(Near(p.At({rect.min.x + rect.size.x * 0.75f, y}), kSpriteRed, 0.2f));
+}
+
+TEST_F(WindowDrawing, AnImageThatCannotBeReadIsOneErrorAndAPlainQuad) {
+  SceneNode& n = engine().CreateNode("Sprite");
+  n.SetPosition({4, 1, -4});
+  WorldSprite& sprite = n.AddComponent<WorldSprite>();
+  sprite.sprite = LoadSprite("Sprites/Broken");
+  sprite.color = {0, 1, 0, 1};
+  EXPECT_TRUE(Near(Shoot(3).At(ScreenOf(n.Position())), {0, 1, 0}, 0.02f));
+  EXPECT_EQ(world->log.CountContaining(LogLevel::Error, "Sprites/Broken"), 1);
+  EXPECT_EQ(world->log.CountContaining(LogLevel::Error, "not an image"), 1);
 }
 
 TEST_F(WindowDrawing, AParticleBurstShowsUntilItsDurationIsOver) {
