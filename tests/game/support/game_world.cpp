@@ -6,17 +6,18 @@
 #include "app/engine_setup.h"
 
 namespace {
-// The game's modules: the world's, a real store in the temporary folder and, when asked for, a
-// recording analytics sink.
-ModuleSettings GameModules(bool withAnalytics) {
-  ModuleSettings modules{.store = SettingsStore::kFileName};
+// The game's modules: the world's, a real store in `storeFile` and, when asked for, a recording
+// analytics sink.
+ModuleSettings GameModules(bool withAnalytics, const std::filesystem::path& storeFile) {
+  ModuleSettings modules{.store = storeFile};
   if (withAnalytics) modules.analytics = std::make_unique<RecordingAnalyticsSink>();
   return modules;
 }
 }  // namespace
 
-GameWorld::GameWorld(const std::filesystem::path& assetsDir, bool withAnalytics)
-    : TestWorld(EngineSettings{.assetsDir = assetsDir}, GameModules(withAnalytics)) {
+GameWorld::GameWorld(const std::filesystem::path& assetsDir, bool withAnalytics,
+                     const std::filesystem::path& storeFile)
+    : TestWorld(EngineSettings{.assetsDir = assetsDir}, GameModules(withAnalytics, storeFile)) {
   RegisterAllClasses();
   analytics_ = dynamic_cast<RecordingAnalyticsSink*>(AnalyticsSink::Current());
 }

@@ -13,8 +13,10 @@ class GameWorld : public TestWorld {
   // `withAnalytics`: a recording analytics sink is installed.
   explicit GameWorld(bool withAnalytics = true);
   // A game world that reads the test's own asset files (scenes, templates, sprites) from
-  // `assetsDir`; the test sets the build list.
-  explicit GameWorld(const std::filesystem::path& assetsDir, bool withAnalytics = true);
+  // `assetsDir`; the test sets the build list. The store lives in `storeFile` (a relative path
+  // in TempDir()).
+  explicit GameWorld(const std::filesystem::path& assetsDir, bool withAnalytics = true,
+                     const std::filesystem::path& storeFile = SettingsStore::kFileName);
   SettingsStore& store() { return *SettingsStore::Current(); }
   // Every analytics call the game made.
   RecordingAnalyticsSink& analytics() { return *analytics_; }
