@@ -47,6 +47,15 @@ std::string MarketSceneText(const MarketSceneOptions& options) {
   }
   const std::string lockGroup =
       options.portalLock ? R"([{"name": "Base"}, {"name": "Lock"}])" : R"([{"name": "Base"}])";
+  std::string chainManagers, list, buildings;
+  for (std::size_t k = 0; k < options.buildings.size(); ++k) {
+    list += std::string(k ? ", " : "") + "\"b" + std::to_string(k) + "\"";
+    buildings += ",\n" + BuildingNode(options.buildings[k], k);
+  }
+  if (!options.buildings.empty())
+    chainManagers = ",\n" + RessourceCatalogue() +
+                    R"(, {"class": "BuildingManager", "fields": {"buildings": [)" + list +
+                    R"(], "portalIron": "portalIron"}})";
   return R"({"nodes": [
     {"id": "managers", "name": "Managers", "components": [
       {"class": "UIManager", "fields": {
@@ -58,7 +67,8 @@ std::string MarketSceneText(const MarketSceneOptions& options) {
         "marketBrickAmount": "brickAmount", "marketIronOreAmount": "ironOreAmount",
         "textAdditionerActual": "additionerActual", "textAdditionerNext": "additionerNext"}},
       {"class": "PlayerInventory"},
-      {"class": "QuentoAnalytics"}]},
+      {"class": "QuentoAnalytics"})" +
+         chainManagers + R"(]},
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -10],
      "components": [{"class": "Camera", "fields": {"fieldOfView": 60}}]},
     {"id": "player", "name": "Player", "tag": "Player", "components": [
@@ -101,7 +111,7 @@ std::string MarketSceneText(const MarketSceneOptions& options) {
                Label("additionerActual", "AdditionerActual", -60, 30) + "," +
                    Label("additionerNext", "AdditionerNext", 60, 30) + "," +
                    Button("BuyBonus", "BuyBonusHarvest")) +
-         "]}]}";
+         "]}" + buildings + "]}";
 }
 
 MarketScene::MarketScene(GameWorld& world, const MarketSceneOptions& options) : world_(world) {

@@ -10,15 +10,21 @@
 // (BrickAmount, button BuyBricks), MarketIronOre (IronOreAmount, button BuyIron), MarketPortal
 // (button BuyPortal with PortalIron for argument) and MarketCastle (AdditionerActual,
 // AdditionerNext, button BuyBonus), side by side in the upper half of the screen.
+//
+// With buildings, the managers also hold a RessourceManager (the icons of HomeAssets) and a
+// BuildingManager listing them in order, with PortalIron for its portal; the buildings are roots
+// of the scene (building_chain.h), and the world reads a HomeAssets folder.
 
 #include <string>
 
 #include "game/construction/ui_manager.h"
 #include "game/resources/player_inventory.h"
+#include "tests/game/support/building_chain.h"
 #include "tests/game/support/game_world.h"
 
 struct MarketSceneOptions {
-  bool portalLock = true;  // PortalIron's LockGroup has its Lock (child 1)
+  bool portalLock = true;                    // PortalIron's LockGroup has its Lock (child 1)
+  std::vector<BuildingSpec> buildings = {};  // the chain, in build order; none by default
 };
 
 // The scene text.
