@@ -422,7 +422,7 @@ TEST_F(ShippedGame, EveryMeshHasAShapeAndAColour) {
     const MeshRenderer* renderer = node->GetComponent<MeshRenderer>();
     if (!renderer) continue;
     ++meshes;
-    EXPECT_NE(renderer->mesh, PrimitiveMesh::None) << PathOf(*node) << " draws nothing";
+    EXPECT_TRUE(renderer->mesh != PrimitiveMesh::None) << PathOf(*node) << " draws nothing";
     EXPECT_TRUE(renderer->sharedMaterial) << PathOf(*node) << " has no colour";
   }
   EXPECT_GT(meshes, 100);
