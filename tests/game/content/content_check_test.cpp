@@ -391,18 +391,20 @@ TEST_F(ShippedGame, SpawnPointsStandOnTheStartIslandAwayFromArrivalsAndZones) {
 
 TEST_F(ShippedGame, ButtonsSitInTheUpperHalfAwayFromTheJoystick) {
   const Vec2 screen{1280, 720};
-  int buttons = 0;
-  for (SceneNode* node : SceneNodes(w.engine())) {
-    const UiButton* button = node->GetComponent<UiButton>();
-    if (!button) continue;
-    ++buttons;
-    const ScreenRect r = ScreenRectOf(*node->GetComponent<UiRect>(), screen);
+  // Every node with a button, and the Next button, whatever it comes to be bound to.
+  std::vector<SceneNode*> buttons = {&Node("BtnNext")};
+  for (SceneNode* node : SceneNodes(w.engine()))
+    if (node->GetComponent<UiButton>()) buttons.push_back(node);
+  EXPECT_GE(buttons.size(), 6u);  // the four markets, the vibration toggle and Next
+  for (const SceneNode* node : buttons) {
+    const UiRect* rect = node->GetComponent<UiRect>();
+    ASSERT_NE(rect, nullptr) << PathOf(*node);
+    const ScreenRect r = ScreenRectOf(*rect, screen);
     EXPECT_LE(r.max.y, screen.y * 0.5f) << PathOf(*node) << " reaches into the joystick's half";
-    EXPECT_GE(r.min.x, 0.0f) << PathOf(*node);
-    EXPECT_LE(r.max.x, screen.x) << PathOf(*node);
-    EXPECT_GE(r.min.y, 0.0f) << PathOf(*node);
+    EXPECT_TRUE(r.min.x >= 0 && r.max.x <= screen.x && r.min.y >= 0)
+        << PathOf(*node) << " leaves the screen";
+    EXPECT_GT(r.Size().x * r.Size().y, 0.0f) << PathOf(*node) << " has no area";
   }
-  EXPECT_EQ(buttons, 5);  // the four markets and the vibration toggle
 }
 
 TEST_F(ShippedGame, EveryMeshHasAShapeAndAColour) {
