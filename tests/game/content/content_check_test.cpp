@@ -407,6 +407,46 @@ TEST_F(ShippedGame, ButtonsSitInTheUpperHalfAwayFromTheJoystick) {
   }
 }
 
+// The rectangles drawn under `root` now that overlap, neither holding the other (a label's icon
+// sits inside its label's subtree); the joystick's rectangle is where a finger may go down, not
+// something drawn.
+std::vector<std::string> Overlaps(SceneNode& root, Vec2 screen) {
+  std::vector<const SceneNode*> drawn;
+  Walk(root, [&](SceneNode& n) {
+    if (n.ActiveInHierarchy() && n.GetComponent<UiRect>() && n.Name() != "Joystick")
+      drawn.push_back(&n);
+  });
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < drawn.size(); ++i)
+    for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+      const SceneNode& a = *drawn[i];
+      const SceneNode& b = *drawn[j];
+      if (a.IsChildOf(b) || b.IsChildOf(a)) continue;
+      const ScreenRect ra = ScreenRectOf(*a.GetComponent<UiRect>(), screen);
+      const ScreenRect rb = ScreenRectOf(*b.GetComponent<UiRect>(), screen);
+      if (ra.min.x < rb.max.x && rb.min.x < ra.max.x && ra.min.y < rb.max.y && rb.min.y < ra.max.y)
+        out.push_back(PathOf(a) + " and " + PathOf(b));
+    }
+  return out;
+}
+
+TEST_F(ShippedGame, WhatTheHudShowsAtOnceNeverOverlaps) {
+  const Vec2 screen{1280, 720};
+  EXPECT_EQ(Overlaps(Node("HUD"), screen), std::vector<std::string>{});
+  // Each panel the game opens, over the HUD: one market at a time (their zones stand apart), the
+  // level's end with its Next button.
+  const std::vector<std::vector<const char*>> shownTogether = {{"MarketBricks"},
+                                                               {"MarketIronOre"},
+                                                               {"MarketPortal"},
+                                                               {"MarketCastle"},
+                                                               {"LevelComplete", "BtnNext"}};
+  for (const auto& panels : shownTogether) {
+    for (const char* panel : panels) Node(panel).SetActive(true);
+    EXPECT_EQ(Overlaps(Node("HUD"), screen), std::vector<std::string>{}) << "with " << panels[0];
+    for (const char* panel : panels) Node(panel).SetActive(false);
+  }
+}
+
 TEST_F(ShippedGame, EveryMeshHasAShapeAndAColour) {
   std::vector<SceneNode*> nodes = SceneNodes(w.engine());
   std::vector<std::unique_ptr<SceneBuilder>> builders;
