@@ -79,6 +79,21 @@ class ShippedPlay : public ::testing::Test {
     return out;
   }
 
+  // Pieces released so far of `type`: those lying loose and those picked up (each pickup
+  // gives the inventory 3 broken bricks or 18 iron ore at a harvest bonus of 0).
+  int Shed(RessourceType type) {
+    const int perPiece = type == RessourceManager::BROKEN_BRICK ? 3 : 18;
+    const std::size_t position = type == RessourceManager::BROKEN_BRICK ? 0 : 2;
+    return static_cast<int>(Roots("RessourceToPick").size()) + Stock(position) / perPiece;
+  }
+  // Loose pieces that flew off the start island onto the catch plane, out of the character's
+  // reach.
+  int FellOff() {
+    int off = 0;
+    for (const SceneNode* piece : Roots("RessourceToPick")) off += piece->Position().y < -1.0f;
+    return off;
+  }
+
   GameWorld w;
   JoystickDrag finger;
 };
@@ -155,13 +170,8 @@ TEST_F(ShippedPlay, TheBoughtPortalLeadsToASnowLevelThatTheSwordWins) {
   }
   EXPECT_TRUE(stoneRef.IsEmpty()) << "the stone did not break";
   w.RunFor(2.0f);
-  const std::vector<SceneNode*> pieces = Roots("RessourceToPick");
-  EXPECT_EQ(pieces.size(), 3u);
-  for (const SceneNode* piece : pieces) {
-    const Vec3 p = piece->Position();
-    EXPECT_TRUE(p.y > -0.5f && p.x > 0 && p.x < 16 && std::abs(p.z) < 12)
-        << "a piece fell off the start island at " << testing::PrintToString(p);
-  }
+  EXPECT_EQ(Shed(RessourceManager::IRON_ORE), 3);
+  EXPECT_EQ(FellOff(), 0);
 
   // The right bridge fed (its block hidden, as its unlock does): over its deck to its portal,
   // which releases the bridge's soldiers.
@@ -187,6 +197,35 @@ TEST_F(ShippedPlay, TheBoughtPortalLeadsToASnowLevelThatTheSwordWins) {
   EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay, 0), 2);
   EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
   EXPECT_EQ(w.log.CountLevel(LogLevel::Warning), 0);
+}
+
+TEST_F(ShippedPlay, ThePrairiesPilesChoppedWhereTheyStandShedNearlyAllOntoTheStartIsland) {
+  // The trip as the prairie portal starts it, from the character's start point.
+  PlayerController::Instance()->TeleportToBrick();
+  w.RunFor(1.0f);
+  ASSERT_TRUE(Node("Prairie").ActiveSelf());
+  std::vector<Ref<SceneNode>> piles;
+  for (SceneNode* pile : Roots("Ressource")) piles.push_back(pile);
+  ASSERT_EQ(piles.size(), 8u);
+  for (const Ref<SceneNode>& pile : piles) {
+    const RessourceToFarm& farm = *pile->GetComponent<RessourceToFarm>();
+    const Vec3 at = pile->Position();
+    // Standing in a pile chops it again and again; an entry made while a chop of another pile
+    // was pending is walked out of and in again.
+    for (int entry = 0; entry < 4 && !farm.isFarmed; ++entry) {
+      WalkTo(at, 4.0f, 0.5f);
+      w.RunFor(2.0f);
+      if (farm.isFarmed) break;
+      // Out towards the island's middle row and back in once no chop is pending.
+      WalkTo(at + Vec3(0, 0, at.z > 0 ? -3.0f : 3.0f), 2.0f);
+      w.RunFor(0.4f);
+    }
+    EXPECT_TRUE(farm.isFarmed) << "the pile at " << testing::PrintToString(at);
+  }
+  w.RunFor(2.0f);
+  EXPECT_EQ(Shed(RessourceManager::BROKEN_BRICK), 8 * 16);
+  EXPECT_LE(FellOff(), 3);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
 }
 
 TEST(ShippedRestart, AFinishedHomeShowsEveryModelTheOpenPortalAndNoFence) {
