@@ -88,7 +88,10 @@ void PlayerController::Die() {
 }
 
 void PlayerController::DescribeFields(FieldTableBuilder<PlayerController>& b) {
-  b.Field("playerBag", &PlayerController::playerBag)
+  b.Field("templateLog", &PlayerController::templateLog)
+      .Field("templateBrick", &PlayerController::templateBrick)
+      .Field("templateParticleFog", &PlayerController::templateParticleFog)
+      .Field("playerBag", &PlayerController::playerBag)
       .Field("animator", &PlayerController::animator)
       .Field("playerMovement", &PlayerController::playerMovement)
       .Field("levelManager", &PlayerController::levelManager)

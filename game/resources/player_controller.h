@@ -6,10 +6,16 @@
 #include "game/movement/player_movement.h"
 #include "game/resources/player_bag.h"
 #include "library/mono_singleton.h"
+#include "platform/scene/node_template.h"
 #include "platform/ui/anim_params.h"
 
 class PlayerController : public MonoSingleton<PlayerController> {
  public:
+  // The log thrown out by the spare log spawner (its root has a dynamic body), the brick thrown
+  // out by the spare brick spawner, and the fog burst of both (a node with a particle effect).
+  TemplateRef templateLog;
+  TemplateRef templateBrick;
+  TemplateRef templateParticleFog;
   // The character's bag; enabled when the character arrives in a level.
   Ref<PlayerBag> playerBag;
   // The character's animation controller.

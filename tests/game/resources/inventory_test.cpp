@@ -92,7 +92,7 @@ TEST(PlayerInventory, ASceneReloadStartsFromTheLastWrittenCounts) {
   w.engine().LoadScene("Game");
   w.Steps(2);
   EXPECT_EQ(PlayerInventory::Instance()->ressourceItems[1].quantity, 12);
-  EXPECT_EQ(w.engine().FindNode("CountBrick")->GetComponent<TextLabel>()->text, "12");
+  EXPECT_EQ(w.engine().FindNode("Count1")->GetComponent<TextLabel>()->text, "12");
 }
 
 TEST(PlayerInventory, WithoutTheUiManagerItStoresLogsAndGoesOn) {

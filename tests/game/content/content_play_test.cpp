@@ -1,0 +1,254 @@
+// The shipped game played through the platform's input: taps on the HUD's buttons where they
+// are drawn, and the character walked with the joystick. What the content decides is judged:
+// every market button runs its own panel's purchase, the bought portal leads to the snow level,
+// whose stones shed their pieces onto the start island, whose fed bridge leads to a soldier
+// portal and an arena where the character's sword wins the level.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "game/combat/ennemi.h"
+#include "game/combat/soldier.h"
+#include "game/construction/bridge.h"
+#include "game/flow/progress_keys.h"
+#include "game/resources/player_controller.h"
+#include "game/resources/player_data.h"
+#include "game/resources/player_inventory.h"
+#include "game/resources/ressource_to_farm.h"
+#include "platform/core/time.h"
+#include "platform/services/haptic_feedback.h"
+#include "tests/game/support/game_world.h"
+#include "tests/platform/input/joystick_drag.h"
+#include "tests/platform/ui/ui_press.h"
+
+namespace {
+
+// The shipped game on a fresh store, its first frame run.
+class ShippedPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    w.Load("Game");
+    w.Step();
+  }
+  void TearDown() override { HapticFeedback::Reset(); }
+
+  SceneNode& Node(const char* name) {
+    SceneNode* node = w.engine().FindNode(name);
+    if (!node) throw std::runtime_error(std::string("no node ") + name);
+    return *node;
+  }
+  SceneNode& Player() { return Node("Player"); }
+  int& Stock(std::size_t position) {
+    return PlayerInventory::Instance()->ressourceItems.at(position).quantity;
+  }
+  // Taps the button on the node `name` and runs the frame that takes the tap.
+  void Tap(const char* name) {
+    QueuePress(Node(name));
+    w.Step();
+  }
+  // Walks the character straight towards `to` with the joystick until it is within `near` of
+  // it (true) or `seconds` have passed (false); the finger is lifted either way.
+  bool WalkTo(Vec3 to, float seconds, float near = 0.3f) {
+    const double end = Time::GameTime() + seconds;
+    bool arrived = false;
+    while (Time::GameTime() < end) {
+      Vec3 way = to - Player().Position();
+      way.y = 0;
+      if (way.Length() < near) {
+        arrived = true;
+        break;
+      }
+      // Up on the stick walks towards -X, right towards +Z.
+      way = way.Normalized();
+      finger.Hold({way.z, -way.x});
+      w.Step();
+    }
+    finger.Release();
+    w.Step();
+    return arrived;
+  }
+  // Roots tagged `tag` (the level's sources, the loose pieces, the soldiers).
+  std::vector<SceneNode*> Roots(const char* tag) {
+    std::vector<SceneNode*> out;
+    for (const auto& root : w.engine().Roots())
+      if (root->CompareTag(tag)) out.push_back(root.get());
+    return out;
+  }
+
+  // Pieces released so far of `type`: those lying loose and those picked up (each pickup
+  // gives the inventory 3 broken bricks or 18 iron ore at a harvest bonus of 0).
+  int Shed(RessourceType type) {
+    const int perPiece = type == RessourceManager::BROKEN_BRICK ? 3 : 18;
+    const std::size_t position = type == RessourceManager::BROKEN_BRICK ? 0 : 2;
+    return static_cast<int>(Roots("RessourceToPick").size()) + Stock(position) / perPiece;
+  }
+  // Loose pieces that flew off the start island onto the catch plane, out of the character's
+  // reach.
+  int FellOff() {
+    int off = 0;
+    for (const SceneNode* piece : Roots("RessourceToPick")) off += piece->Position().y < -1.0f;
+    return off;
+  }
+
+  GameWorld w;
+  JoystickDrag finger;
+};
+
+struct Purchase {
+  const char* name;
+  const char* panel;
+  const char* button;
+  std::size_t paid;  // inventory position of the price
+  int stock;         // what the player holds of it
+  int leftOver;      // of the price, after the purchase
+};
+
+void PrintTo(const Purchase& p, std::ostream* os) {
+  *os << p.button << " on " << p.panel << " with " << p.stock << " at inventory position "
+      << p.paid;
+}
+
+class MarketButtons : public ShippedPlay, public ::testing::WithParamInterface<Purchase> {};
+
+TEST_P(MarketButtons, ATapOnThePanelsButtonRunsItsPurchaseAndClosesIt) {
+  const Purchase& p = GetParam();
+  Stock(p.paid) = p.stock;
+  Node(p.panel).SetActive(true);
+  Tap(p.button);
+  EXPECT_EQ(Stock(p.paid), p.leftOver);
+  EXPECT_FALSE(Node(p.panel).ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, MarketButtons,
+    ::testing::Values(Purchase{"BricksFromBrokenBricks", "MarketBricks", "BuyBricks", 0, 23, 3},
+                      Purchase{"IronFromIronOre", "MarketIronOre", "BuyIron", 2, 12, 2},
+                      Purchase{"TheSnowPortalForBricks", "MarketPortal", "BuyPortal", 1, 150, 0},
+                      Purchase{"TheHarvestBonusForIron", "MarketCastle", "BuyBonus", 3, 50, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShippedPlay, TheVibrationToggleSwitchesTheStoredSettingBackAndForth) {
+  Tap("VibToggle");
+  EXPECT_EQ(w.store().Get(ProgressKeys::kVib, 0), 1);
+  EXPECT_FALSE(HapticFeedback::HapticsActive());
+  Tap("VibToggle");
+  EXPECT_EQ(w.store().Get(ProgressKeys::kVib, 0), 0);
+  EXPECT_TRUE(HapticFeedback::HapticsActive());
+}
+
+TEST_F(ShippedPlay, TheBoughtPortalLeadsToASnowLevelThatTheSwordWins) {
+  // The portal bought at its market: the trip starts from where the character stands.
+  ASSERT_TRUE(WalkTo(Node("PortalIron").Position(), 5.0f));
+  const Vec3 bought = Player().Position();
+  Stock(1) = 150;
+  Node("MarketPortal").SetActive(true);
+  Tap("BuyPortal");
+  w.RunFor(1.0f);
+  ASSERT_TRUE(Node("Levels").ActiveInHierarchy());
+  EXPECT_FALSE(Node("Home").ActiveInHierarchy());
+  EXPECT_TRUE(Node("Snow").ActiveSelf());
+  EXPECT_FALSE(Node("Prairie").ActiveSelf());
+  EXPECT_LT(Vec3::Distance(Player().Position(), bought), 0.05f);
+
+  // Eight stones; the nearest walked into and out of until it breaks: its three shed pieces
+  // land on the start island.
+  std::vector<SceneNode*> stones = Roots("Ressource");
+  ASSERT_EQ(stones.size(), 8u);
+  SceneNode* stone = stones.front();
+  for (SceneNode* s : stones)
+    if (Vec3::Distance(s->Position(), bought) < Vec3::Distance(stone->Position(), bought))
+      stone = s;
+  Ref<SceneNode> stoneRef = stone;
+  const Vec3 at = stone->Position();
+  for (int pass = 0; pass < 8 && stoneRef.Get(); ++pass) {
+    WalkTo(at, 3.0f, 0.5f);
+    WalkTo(at + Vec3(0, 0, at.z > 0 ? 2.5f : -2.5f), 3.0f);
+  }
+  EXPECT_TRUE(stoneRef.IsEmpty()) << "the stone did not break";
+  w.RunFor(2.0f);
+  EXPECT_EQ(Shed(RessourceManager::IRON_ORE), 3);
+  EXPECT_EQ(FellOff(), 0);
+
+  // The right bridge fed (its block hidden, as its unlock does): over its deck to its portal,
+  // which releases the bridge's soldiers.
+  const int worth = Node("BridgeR").GetComponent<Bridge>()->nbOfSoldier;
+  Node("BridgeR").FindChild("Blok")->SetActive(false);
+  ASSERT_TRUE(WalkTo({1.5f, 0, 6}, 6.0f));
+  ASSERT_TRUE(WalkTo(Node("SoldierPortalR").Position(), 4.0f, 0.6f));
+  w.Step();
+  EXPECT_EQ(static_cast<int>(Roots("Soldier").size()), worth);
+
+  // Into each enemy in turn: the sword strikes while the character stays in contact.
+  for (const auto& enemy : Node("Ennemis").Children()) {
+    const Ennemi& e = *enemy->GetComponent<Ennemi>();
+    const double giveUp = Time::GameTime() + 30.0;
+    while (!e.isDead && Time::GameTime() < giveUp) WalkTo(enemy->Position(), 0.25f, 0.5f);
+    EXPECT_TRUE(e.isDead) << enemy->Name() << " still stands";
+  }
+  w.RunFor(1.0f);
+  EXPECT_TRUE(Node("LevelComplete").ActiveInHierarchy());
+  EXPECT_TRUE(Node("BtnNext").ActiveInHierarchy());
+  EXPECT_GT(PlayerData::Instance()->life, 50.0f);
+  EXPECT_FALSE(PlayerController::Instance()->IsDead());
+  EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay, 0), 2);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Warning), 0);
+}
+
+TEST_F(ShippedPlay, ThePrairiesPilesChoppedWhereTheyStandShedNearlyAllOntoTheStartIsland) {
+  // The trip as the prairie portal starts it, from the character's start point.
+  PlayerController::Instance()->TeleportToBrick();
+  w.RunFor(1.0f);
+  ASSERT_TRUE(Node("Prairie").ActiveSelf());
+  std::vector<Ref<SceneNode>> piles;
+  for (SceneNode* pile : Roots("Ressource")) piles.push_back(pile);
+  ASSERT_EQ(piles.size(), 8u);
+  for (const Ref<SceneNode>& pile : piles) {
+    const RessourceToFarm& farm = *pile->GetComponent<RessourceToFarm>();
+    const Vec3 at = pile->Position();
+    // Standing in a pile chops it again and again; an entry made while a chop of another pile
+    // was pending is walked out of and in again.
+    for (int entry = 0; entry < 4 && !farm.isFarmed; ++entry) {
+      WalkTo(at, 4.0f, 0.5f);
+      w.RunFor(2.0f);
+      if (farm.isFarmed) break;
+      // Out towards the island's middle row and back in once no chop is pending.
+      WalkTo(at + Vec3(0, 0, at.z > 0 ? -3.0f : 3.0f), 2.0f);
+      w.RunFor(0.4f);
+    }
+    EXPECT_TRUE(farm.isFarmed) << "the pile at " << testing::PrintToString(at);
+  }
+  w.RunFor(2.0f);
+  EXPECT_EQ(Shed(RessourceManager::BROKEN_BRICK), 8 * 16);
+  EXPECT_LE(FellOff(), 3);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
+}
+
+TEST(ShippedRestart, AFinishedHomeShowsEveryModelTheOpenPortalAndNoFence) {
+  GameWorld w;
+  for (int k = 0; k < 4; ++k) {
+    w.store().Set(ProgressKeys::Building(k), 1);
+    if (k > 0) w.store().Set(ProgressKeys::BuildingDeploy(k), 1);
+  }
+  w.store().Set(ProgressKeys::kPortalIron, 1);
+  w.Load("Game");
+  w.Step();
+  for (const char* name : {"Castle", "BrickWorkshop", "IronWorkshop", "Forge"}) {
+    const SceneNode& building = *w.engine().FindNode(name);
+    EXPECT_FALSE(building.FindChild("Foundation")->ActiveSelf()) << name;
+    EXPECT_TRUE(building.FindChild("Model")->ActiveSelf()) << name;
+    EXPECT_TRUE(building.FindChild("Title")->ActiveSelf()) << name;
+  }
+  const SceneNode& portal = *w.engine().FindNode("PortalIron");
+  EXPECT_EQ(portal.Tag(), "PortalIronOre");
+  EXPECT_FALSE(portal.FindChild("LockGroup")->FindChild("Lock")->ActiveSelf());
+  EXPECT_TRUE(portal.FindChild("Ring")->ActiveSelf());
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Warning), 0);
+}
+
+}  // namespace
