@@ -21,6 +21,8 @@
 #include "platform/input/virtual_joystick.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/scene_builder.h"
+#include "platform/scene/scene_file.h"
 #include "platform/services/haptic_feedback.h"
 #include "platform/ui/anim_params.h"
 #include "platform/ui/camera.h"
@@ -557,6 +559,44 @@ TEST(GoingHome, AfterTheDeathTheNextButtonLoadsTheGameScene) {
   EXPECT_FALSE(play.Shown("BtnNext"));
   EXPECT_FALSE(PlayerController::Instance()->IsDead());
   EXPECT_EQ(play.Errors(), 0);
+}
+
+// ---- The fields a scene sets ----
+
+TEST(ControllerFields, TheSceneSetsEveryTunedFieldByItsName) {
+  Play play;
+  play.Load();
+  const PlayerController& c = *PlayerController::Instance();
+  EXPECT_EQ(c.templateLog.Path(), "Prefabs/Pieces/Log");
+  EXPECT_EQ(c.templateBrick.Path(), "Prefabs/Pieces/Brick");
+  EXPECT_EQ(c.templateParticleFog.Path(), "Prefabs/FX/Fog");
+  EXPECT_EQ(c.playerBag.Get(), &play.Bag());
+  EXPECT_EQ(c.templateLogToDrop.Path(), "Prefabs/Pieces/Log");
+  EXPECT_EQ(c.levelManager.Get(), play.scene().Node("LevelManager").GetComponent<LevelManager>());
+  EXPECT_EQ(c.animator.Get(), play.scene().Node("Model").GetComponent<AnimParams>());
+  EXPECT_EQ(c.playerMovement.Get(), play.Player().GetComponent<PlayerMovement>());
+  EXPECT_EQ(c.portalBrick.Get(), &play.scene().Node("PortalBrick"));
+  EXPECT_EQ(c.portalIron.Get(), &play.scene().Node("PortalIron"));
+  EXPECT_EQ(c.home.Get(), &play.scene().Node("Home"));
+  EXPECT_EQ(c.levels.Get(), &play.scene().Node("Levels"));
+  EXPECT_EQ(c.posStart.Get(), &play.Player());
+}
+
+// The remembered zones, the flags and the timer are the controller's own: a scene that sets one
+// does not load.
+TEST(ControllerFields, TheControllersOwnStateIsRefused) {
+  for (const char* field : {R"("currentBuilding": "home")", R"("currentBridge": "home")",
+                            R"("isAttack": true)", R"("isDead": true)", R"("elapsed": 1)"}) {
+    GameWorld w;
+    std::string text = MarketSceneText();
+    const std::string at = R"("playerBag": "bag")";
+    text.replace(text.find(at), at.size(), at + ", " + field);
+    SceneBuilder builder(w.engine());
+    std::string error;
+    EXPECT_FALSE(ReadSceneText(builder, text, "scene", error)) << field;
+    const std::string name = std::string(field).substr(0, std::string(field).find(':'));
+    EXPECT_NE(error.find("unknown field " + name), std::string::npos) << error;
+  }
 }
 
 // ---- Spare spawners ----

@@ -126,7 +126,8 @@ Zones TripZones() {
              BoxTrigger({2, 2, 2}, {0, 1, 0}) + "]}";
   z.controllerFields =
       R"(, "templateLog": "Prefabs/Pieces/Log", "templateBrick": "Prefabs/Pieces/Brick",
-        "templateParticleFog": "Prefabs/FX/Fog", "portalBrick": "portalBrick", "portalIron": "portalIron")";
+        "templateParticleFog": "Prefabs/FX/Fog", "templateLogToDrop": "Prefabs/Pieces/Log",
+        "portalBrick": "portalBrick", "portalIron": "portalIron", "posStart": "player")";
   return z;
 }
 

@@ -37,7 +37,9 @@ struct MarketSceneOptions {
   // - Levels: BridgeL at (-3, 0, -6) (tag "Bridge", requirement 20, box trigger 3 x 2 x 3
   //   centred (4.5, 1, 0), no bricks, its label BridgeNeeded two levels below LabelPanel) and
   //   EndZone at (10, 0, 4) (box trigger 2 x 2 x 2);
-  // - the controller's spare templates Prefabs/Pieces/Log, Prefabs/Pieces/Brick, Prefabs/FX/Fog.
+  // - the controller's other fields: templateLog and templateLogToDrop Prefabs/Pieces/Log,
+  //   templateBrick Prefabs/Pieces/Brick, templateParticleFog Prefabs/FX/Fog, portalBrick,
+  //   portalIron, posStart the Player.
   bool zones = false;
   // Components added to the Player (JSON objects, comma separated).
   std::string playerComponents = {};
