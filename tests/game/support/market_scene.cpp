@@ -8,6 +8,7 @@
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
 #include "tests/platform/ui/ui_press.h"
+#include "tests/support/scene_text.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -37,18 +38,6 @@ std::string Panel(const char* id, const char* name, int x, const std::string& ch
   return std::string(R"({"id": ")") + id + R"(", "name": ")" + name +
          R"(", "active": false, "components": [)" + Rect(x, 150, 280, 200) + R"(], "children": [)" +
          children + "]}";
-}
-
-std::string Json(Vec3 v) {
-  return "[" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + "]";
-}
-
-// `count` comma-separated items made by `item(i)`.
-template <class Item>
-std::string List(int count, Item&& item) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += (i ? "," : "") + item(i);
-  return out;
 }
 
 std::string BoxTrigger(Vec3 size, Vec3 centre) {
