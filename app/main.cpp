@@ -1,4 +1,4 @@
-// bricklands: the game. Runs headless until the window front end lands.
+// bricklands: the game, in a window (headless with --headless or without a display).
 //   bricklands save-inspect FILE   prints the text a save file holds.
 //   bricklands --help              prints the usage.
 

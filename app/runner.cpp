@@ -8,6 +8,7 @@
 
 #include "app/build_list.h"
 #include "app/engine_setup.h"
+#include "app/window_run.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/modules/engine_modules.h"
@@ -29,11 +30,13 @@ bool ParseCount(const std::string& text, std::uint64_t max, std::uint64_t& out) 
 }
 
 constexpr std::uint64_t kMaxFrames = 100'000'000;
+constexpr std::uint64_t kMaxBenchFrames = 1'000'000;
 
 }  // namespace
 
 const char* RunUsage() {
   return "usage: bricklands [--headless] [--frames N] [--seed S] [--data-dir DIR] [--assets DIR]\n"
+         "                  [--screenshot FILE] [--bench-frames N]\n"
          "       bricklands save-inspect FILE\n"
          "       bricklands --help\n";
 }
@@ -65,6 +68,22 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options,
         return false;
       }
       options.frames = static_cast<int>(n);
+      options.framesGiven = true;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = "--screenshot expects a file, got an empty path";
+        return false;
+      }
+      options.screenshot = v;
+    } else if (a == "--bench-frames") {
+      if (!value(v)) return false;
+      if (!ParseCount(v, kMaxBenchFrames, n) || n == 0) {
+        error = "--bench-frames expects a whole number of frames from 1 to " +
+                std::to_string(kMaxBenchFrames) + ", got \"" + v + "\"";
+        return false;
+      }
+      options.benchFrames = static_cast<int>(n);
     } else if (a == "--seed") {
       if (!value(v)) return false;
       if (!ParseCount(v, std::numeric_limits<std::uint64_t>::max(), n)) {
@@ -88,6 +107,11 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options,
       return false;
     }
   }
+  if (options.headless && (!options.screenshot.empty() || options.benchFrames > 0)) {
+    error = std::string(options.benchFrames > 0 ? "--bench-frames" : "--screenshot") +
+            " draws frames: it cannot run --headless";
+    return false;
+  }
   return true;
 }
 
@@ -100,12 +124,19 @@ int RunGame(const RunOptions& options) {
         << "[" << Log::LevelName(e.level) << "] " << e.message << std::endl;
   });
 
-  const char* display = std::getenv("DISPLAY");
-  if (!options.headless) {
-    if (!display || !*display)
-      Log::Info("No display: running headless");
-    else
-      Log::Info("No window front end in this build: running headless");
+  const bool drawsFrames = !options.screenshot.empty() || options.benchFrames > 0;
+  bool windowed = !options.headless;
+  if (windowed && !WindowFrontEndBuilt()) {
+    windowed = false;
+    Log::Info("No window front end in this build: running headless");
+  } else if (windowed && !WindowDisplayAvailable()) {
+    windowed = false;
+    Log::Info("No display: running headless");
+  }
+  if (drawsFrames && !windowed) {
+    Log::Error(std::string(options.benchFrames > 0 ? "--bench-frames" : "--screenshot") +
+               " needs a window to draw in");
+    return 1;
   }
 
   const std::uint64_t seed =
@@ -135,6 +166,22 @@ int RunGame(const RunOptions& options) {
     return 1;
   }
 
+  auto ran = [&](int frames) {
+    Log::Info("Ran " + std::to_string(frames) + " frames in scene \"" + engine.SceneName() +
+              "\": " + std::to_string(warnings) + " warnings, " + std::to_string(errors) +
+              " errors");
+  };
+  if (windowed) {
+    const WindowRun run = RunInWindow(engine, options);
+    if (run.status == WindowRun::Status::Failed) return 1;
+    if (run.status == WindowRun::Status::Ran) {
+      ran(run.frames);
+      return 0;
+    }
+    if (drawsFrames) return 1;
+    Log::Warning("running headless");
+  }
+
   Log::Info("Running " + std::to_string(options.frames) + " frames at 1/60 s, seed " +
             std::to_string(seed) + ", data in " + DataDir::Get().string());
   constexpr float kFrame = 1.0f / 60.0f;
@@ -145,7 +192,6 @@ int RunGame(const RunOptions& options) {
       return 1;
     }
   }
-  Log::Info("Ran " + std::to_string(options.frames) + " frames in scene \"" + engine.SceneName() +
-            "\": " + std::to_string(warnings) + " warnings, " + std::to_string(errors) + " errors");
+  ran(options.frames);
   return 0;
 }

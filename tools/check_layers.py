@@ -45,7 +45,7 @@ READS = {
              "platform/nav", "platform/services", "library"],
     "app": ["platform/core", "platform/scene", "platform/ui", "platform/input",
             "platform/physics", "platform/nav", "platform/services", "platform/modules",
-            "library", "game"],
+            "library", "game", "frontend"],
     "frontend": ["platform/core", "platform/scene", "platform/ui", "platform/input",
                  "platform/physics", "platform/nav", "platform/services", "platform/modules"],
 }

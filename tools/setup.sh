@@ -7,7 +7,7 @@ BRICKLANDS_PACKAGES=(
   cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev ccache
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libbullet-dev librecast-dev libsqlite3-dev
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
-  mono-mcs mono-runtime python3
+  libglx-mesa0 libegl-mesa0 fonts-dejavu-core mono-mcs mono-runtime python3
 )
 
 bricklands_install_packages() {

@@ -4,15 +4,16 @@
 // and tweens), its median and 99th percentile over ten seconds of battle.
 //
 // BM_Melee keeps both sides alive (health beyond reach), so that the same crowd fights for the
-// whole window: 60 fighters (20 enemies, 40 soldiers) as a level's bridges can release, then 100
-// and 200 for growth. BM_Battle plays the templates' values, 20 enemies against 40 soldiers: the
-// sides thin out as they die.
+// whole window: 60 fighters (20 enemies, 40 soldiers) as a level's bridges can release, then 100,
+// 200 and 300 (100 enemies, 200 soldiers) for growth. BM_Battle plays the templates' values, 20
+// enemies against 40 soldiers: the sides thin out as they die.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -70,7 +71,12 @@ struct Battle {
     RegisterNavClasses();
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
-    InstallEngineModules(*engine, {.input = std::nullopt, .store = dataDir / "settings.db"});
+    // The crowd is sized for the largest battle (301 agents with the character).
+    NavMeshSettings navigation;
+    navigation.maxAgents = 512;
+    InstallEngineModules(
+        *engine,
+        {.input = std::nullopt, .navigation = navigation, .store = dataDir / "settings.db"});
     Engine& e = *engine;
     tally = &e.CreateNode("LevelManager").AddComponent<KillTally>();
     auto walkable = [&](const char* name, Vec3 centre, Vec3 size) {
@@ -154,7 +160,10 @@ double Percentile(std::vector<double> v, double q) {
 
 void RunWindow(benchmark::State& state, int enemyCount, int soldierCount, bool durable) {
   int errors = 0;
-  ScopedLogSink sink([&](const LogEntry& entry) { errors += entry.level == LogLevel::Error; });
+  ScopedLogSink sink([&](const LogEntry& entry) {
+    if (entry.level != LogLevel::Error) return;
+    if (errors++ == 0) std::fprintf(stderr, "first error: %s\n", entry.message.c_str());
+  });
   std::vector<double> costs;
   int aliveAtEnd = 0;
   int kills = 0;
@@ -192,6 +201,7 @@ BENCHMARK(BM_Melee)
     ->Arg(60)
     ->Arg(100)
     ->Arg(200)
+    ->Arg(300)
     ->Iterations(1)
     ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);

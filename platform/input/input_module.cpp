@@ -1,5 +1,8 @@
 #include "platform/input/input_module.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/log.h"
 #include "platform/scene/engine.h"
 
@@ -43,6 +46,10 @@ void InputModule::QueueScreenSize(int width, int height) {
   queue_.push_back(e);
 }
 
+void InputModule::SetJoystickZoneTop(float top) {
+  joystickZoneTop_ = std::isnan(top) ? 0.0f : std::clamp(top, 0.0f, 1.0f);
+}
+
 void InputModule::OnFrameBegin() {
   pointer_.wentDown = false;
   pointer_.wentUp = false;
@@ -62,7 +69,8 @@ void InputModule::OnFrameBegin() {
           const bool onControl = uiHitTest_ && uiHitTest_(e.value);
           pointer_.overUi = e.onUi || onControl;
         }
-        joystickDragActive_ = !pointer_.overUi;
+        joystickDragActive_ =
+            !pointer_.overUi && e.value.y >= joystickZoneTop_ * static_cast<float>(screenHeight_);
         break;
       case EventKind::Move:
         pointer_.position = e.value;

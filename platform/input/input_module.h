@@ -48,6 +48,13 @@ class InputModule final : public EngineModule {
   using UiRelease = std::function<void(Vec2 screenPoint)>;
   void SetUiRelease(UiRelease release) { uiRelease_ = std::move(release); }
 
+  // The part of the screen where a press may feed the joystick: from `top` (a fraction of the
+  // screen's height, 0 its top edge, 1 its bottom edge) down to the bottom. A press above it is
+  // a pointer press like any other, but leaves the joystick alone. Default 0: the whole screen;
+  // clamped to 0..1 (NaN reads as 0).
+  void SetJoystickZoneTop(float top);
+  float JoystickZoneTop() const { return joystickZoneTop_; }
+
   // This frame's states.
   const PointerState& Pointer() const { return pointer_; }
   int ScreenWidth() const { return screenWidth_; }
@@ -79,6 +86,7 @@ class InputModule final : public EngineModule {
   int screenHeight_;
   Vec2 joystickDrag_;
   bool joystickDragActive_ = false;
+  float joystickZoneTop_ = 0.0f;
   Vec2 stick_;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
-// The on-screen joystick. A press that does not land on a UI control becomes the joystick's
-// centre and the drag from there deflects it (full deflection at `handleRange` pixels); with
-// no such drag, keys or a gamepad stick feed it. Tests and bots can hold a value instead.
+// The on-screen joystick. A press that does not land on a UI control, inside the joystick's zone
+// of the screen (InputModule::SetJoystickZoneTop), becomes the joystick's centre and the drag
+// from there deflects it (full deflection at `handleRange` pixels); with no such drag, keys or a
+// gamepad stick feed it. Tests and bots can hold a value instead.
 
 #include "platform/core/vec2.h"
 #include "platform/scene/component.h"

@@ -65,6 +65,7 @@ std::uint32_t TaskScheduler::Allocate(Script& owner, void* task, std::uint8_t ki
   owners_[index] = {&owner, static_cast<std::uint32_t>(owner.tasks_.size())};
   owner.tasks_.push_back(index);
   ++live_;
+  if (kind != kFrameKind) ++liveStepped_;
   return index;
 }
 
@@ -176,6 +177,7 @@ void TaskScheduler::Free(std::uint32_t index) {
   link = OwnerLink{};
   free_.push_back(index);
   --live_;
+  if (stepped) --liveStepped_;
   // Destroyed last: a destructor may start or stop other tasks.
   if (!task) return;
   if (stepped)

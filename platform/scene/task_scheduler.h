@@ -34,6 +34,8 @@ class TaskScheduler {
   bool IsRunning(TaskHandle handle) const;
   // Number of tasks alive.
   std::size_t Count() const { return live_; }
+  // Number of stepped tasks alive (the library's running tweens), coroutines left out.
+  std::size_t SteppedCount() const { return liveStepped_; }
 
   // Resumes the tasks that are due at game time `now`: next-frame waits begun in an earlier
   // frame and elapsed timed waits, in the order they became due, ties in the order they began
@@ -120,6 +122,7 @@ class TaskScheduler {
   std::vector<Timed> dueTimed_;  // reused buffer
   std::uint64_t seq_ = 0;
   std::size_t live_ = 0;
+  std::size_t liveStepped_ = 0;
   long frame_ = 0;  // frame of the start call or pass in progress
 };
 

@@ -66,7 +66,26 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--data-dir", ""},
                  false,
                  "--data-dir expects a folder, got an empty path"},
-        ArgsCase{"Unknown", {"--fly"}, false, "unknown argument \"--fly\""}),
+        ArgsCase{"Unknown", {"--fly"}, false, "unknown argument \"--fly\""},
+        ArgsCase{"ScreenshotAfterFrames", {"--screenshot", "shot.png", "--frames", "3"}, true, ""},
+        ArgsCase{"EmptyScreenshot",
+                 {"--screenshot", ""},
+                 false,
+                 "--screenshot expects a file, got an empty path"},
+        ArgsCase{"ScreenshotHeadless",
+                 {"--headless", "--screenshot", "shot.png"},
+                 false,
+                 "--screenshot draws frames: it cannot run --headless"},
+        ArgsCase{"Bench", {"--bench-frames", "1000000"}, true, ""},
+        ArgsCase{"ZeroBenchFrames",
+                 {"--bench-frames", "0"},
+                 false,
+                 "--bench-frames expects a whole number of frames from 1 to 1000000, got \"0\""},
+        ArgsCase{"BenchFramesPastTheLargest", {"--bench-frames", "1000001"}, false, "from 1 to"},
+        ArgsCase{"BenchHeadless",
+                 {"--bench-frames", "5", "--headless"},
+                 false,
+                 "--bench-frames draws frames: it cannot run --headless"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunnerOptions, TakeSeedsUpToTheLargestUnsigned64BitValue) {
@@ -76,6 +95,18 @@ TEST(RunnerOptions, TakeSeedsUpToTheLargestUnsigned64BitValue) {
   EXPECT_EQ(options.seed, std::numeric_limits<std::uint64_t>::max());
   ASSERT_TRUE(ParseRunOptions({"--seed", "0"}, options, error)) << error;
   EXPECT_EQ(options.seed, 0u);
+}
+
+TEST(RunnerOptions, AWindowRunsUntilClosedUnlessFramesAreGiven) {
+  RunOptions options;
+  std::string error;
+  ASSERT_TRUE(ParseRunOptions({"--screenshot", "shot.png", "--bench-frames", "9"}, options, error));
+  EXPECT_FALSE(options.framesGiven);
+  EXPECT_EQ(options.screenshot, "shot.png");
+  EXPECT_EQ(options.benchFrames, 9);
+  ASSERT_TRUE(ParseRunOptions({"--frames", "0"}, options, error));
+  EXPECT_TRUE(options.framesGiven);
+  EXPECT_EQ(options.frames, 0);
 }
 
 TEST(RunnerOptions, HelpInEitherFormAsksForTheUsage) {
@@ -146,9 +177,11 @@ class Runner : public ::testing::Test {
 
   // Runs the real executable with `args` (shell words) on the fixture's folders for one frame;
   // returns its wait status, its standard output in `out` and its standard error in `err`.
-  int RunExecutable(const std::string& args, std::string& out, std::string& err) {
+  // `env` prefixes the command (environment changes: "env -u DISPLAY").
+  int RunExecutable(const std::string& args, std::string& out, std::string& err,
+                    const std::string& env = "") {
     const auto outFile = dir / "stdout", errFile = dir / "stderr";
-    const std::string command = "'" BRICKLANDS_EXE "' " + args + " >'" + outFile.string() +
+    const std::string command = env + " '" BRICKLANDS_EXE "' " + args + " >'" + outFile.string() +
                                 "' 2>'" + errFile.string() + "'";
     const int status = std::system(command.c_str());
     out = ReadBytes(outFile);
@@ -267,6 +300,21 @@ TEST_F(Runner, TheExecutablePrintsTheUsageForHelpAndExitsCleanly) {
     EXPECT_EQ(out, RunUsage()) << flag;
     EXPECT_EQ(err, "") << flag;
   }
+}
+
+TEST_F(Runner, WithoutADisplayTheGameSaysSoAndRunsHeadless) {
+  std::string out, err;
+  const std::string folders =
+      " --data-dir '" + (dir / "data").string() + "' --assets '" + assets.string() + "'";
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY";
+  EXPECT_TRUE(ExitedWith(RunExecutable("--frames 2 --seed 1" + folders, out, err, noDisplay), 0))
+      << err;
+  EXPECT_NE(out.find("No display: running headless"), std::string::npos) << out;
+  EXPECT_NE(out.find("Ran 2 frames in scene \"Game\""), std::string::npos) << out;
+  // A picture cannot be had without a window: a clear failure, not a silent headless run.
+  EXPECT_TRUE(ExitedWith(
+      RunExecutable("--screenshot shot.png --frames 2" + folders, out, err, noDisplay), 1));
+  EXPECT_NE(err.find("--screenshot needs a window to draw in"), std::string::npos) << err;
 }
 
 TEST_F(Runner, TheExecutableRefusesBadArgumentsWithExitCodeTwo) {

@@ -18,3 +18,9 @@ std::string List(int count, Item&& item) {
   for (int i = 0; i < count; ++i) out += (i ? "," : "") + item(i);
   return out;
 }
+
+// A box trigger component of `size` centred at `centre` in its node's space.
+inline std::string BoxTrigger(Vec3 size, Vec3 centre) {
+  return R"({"class": "BoxCollider", "fields": {"size": )" + Json(size) + R"(, "center": )" +
+         Json(centre) + R"(, "isTrigger": true}})";
+}

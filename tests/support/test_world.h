@@ -10,6 +10,7 @@
 #include "platform/modules/engine_modules.h"
 #include "platform/scene/engine.h"
 #include "tests/support/print_values.h"
+#include "tests/support/temp_dir.h"
 
 // The bytes of a file (empty when it cannot be read).
 std::string ReadBytes(const std::filesystem::path& file);
@@ -36,13 +37,13 @@ class TestWorld {
   // Runs frames until `seconds` of game time have passed.
   void RunFor(float seconds, float dt = kFrame) { engine_->RunFor(seconds, dt); }
   // A fresh temporary folder removed with the world.
-  const std::filesystem::path& TempDir() const { return tempDir_; }
+  const std::filesystem::path& TempDir() const { return tempDir_.Path(); }
   // Writes a file under TempDir() and returns its path.
   std::filesystem::path WriteFile(const std::string& relative, const std::string& text) const;
 
   LogCapture log;
 
  private:
-  std::filesystem::path tempDir_;
+  ScopedTempDir tempDir_;  // outlives the engine: destroyed after it
   std::unique_ptr<Engine> engine_;
 };

@@ -20,69 +20,16 @@
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
+#include "tests/game/support/building_chain.h"
 #include "tests/game/support/game_world.h"
 
 namespace {
-
-// One requirement as the scene writes it; `type` is the JSON value ("\"BRICK\"" or "14").
-struct Need {
-  std::string type;
-  int needed = 3;
-  int actual = 0;
-};
-
-std::string Quoted(const char* name) {
-  return std::string("\"") + name + "\"";
-}
-
-// One building of the fixture scene: node "Building<k>" (k its place among the fixture's
-// buildings) with children Foundation, Model, Title, Poof, Slots and its zone.
-struct BuildingSpec {
-  int index;  // its buildingIndex
-  std::vector<Need> needs = {{Quoted("BRICK")}};
-  std::string type = Quoted("CASTLE");
-  std::string slotTemplate = "Prefabs/Slot";
-};
 
 struct HomeSpec {
   std::vector<BuildingSpec> buildings = {{0}, {1}, {2}};
   // The manager's list, by place among `buildings`.
   std::vector<int> list = {0, 1, 2};
 };
-
-std::string BuildingNode(const BuildingSpec& b, std::size_t k) {
-  const std::string id = "b" + std::to_string(k);
-  const std::string shown = k == 0 ? "true" : "false";  // the scene shows the first foundation
-  std::string needs;
-  for (const Need& n : b.needs)
-    needs += std::string(needs.empty() ? "" : ", ") + R"({"idRessource": )" + n.type +
-             R"(, "quantityNeeded": )" + std::to_string(n.needed) + R"(, "actualQuantity": )" +
-             std::to_string(n.actual) + "}";
-  return R"({"id": ")" + id + R"(", "name": "Building)" + std::to_string(k) +
-         R"(", "components": [{"class": "Building", "fields": {
-      "buildingIndex": )" +
-         std::to_string(b.index) + R"(, "buildingType": )" + b.type + R"(, "buildingName": "Name)" +
-         std::to_string(k) + R"(",
-      "textTitleBuilding": ")" +
-         id + R"(title", "ressourcesNeededs": [)" + needs + R"(],
-      "goFoundation": ")" +
-         id + R"(foundation", "goBuilding": ")" + id + R"(model", "particlePoof": ")" + id +
-         R"(poof", "templateUIItem": ")" + b.slotTemplate + R"(", "contentLayout": ")" + id +
-         R"(slots"}}],
-    "children": [
-      {"id": ")" +
-         id + R"(foundation", "name": "Foundation", "active": )" + shown + R"(},
-      {"id": ")" +
-         id + R"(model", "name": "Model", "active": false},
-      {"id": ")" +
-         id + R"(title", "name": "Title", "active": )" + shown +
-         R"(, "components": [{"class": "TextLabel"}]},
-      {"id": ")" +
-         id + R"(poof", "name": "Poof", "components": [{"class": "ParticleEffect"}]},
-      {"id": ")" +
-         id + R"(slots", "name": "Slots"},
-      {"name": "Zone", "tag": "Building"}]})";
-}
 
 // Managers and HUD at /nodes/0, the iron-ore portal at /nodes/1, the buildings from /nodes/2 on.
 std::string HomeScene(const HomeSpec& spec) {
@@ -101,9 +48,8 @@ std::string HomeScene(const HomeSpec& spec) {
     {"name": "Managers", "components": [
       {"class": "UIManager", "fields": {"textRessourcesCount": [)" +
          labelIds + R"(]}},
-      {"class": "RessourceManager", "fields": {"ressources": [
-        {"icon": "Sprites/BrokenBrick"}, {"icon": "Sprites/Brick"}, {"icon": "Sprites/Stone"},
-        {"icon": "Sprites/IronOre"}, {"icon": "Sprites/Iron"}]}},
+      )" +
+         RessourceCatalogue() + R"(,
       {"class": "PlayerInventory"},
       {"class": "BuildingManager", "fields": {"buildings": [)" +
          list + R"(], "portalIron": "portal"}}],
@@ -113,33 +59,6 @@ std::string HomeScene(const HomeSpec& spec) {
       {"name": "Frame"}, {"name": "Inside", "children": [{"name": "Glow"}, {"name": "Lock"}]}]})" +
          buildings + "]}";
 }
-
-constexpr const char* kSlot = R"({"root": {"id": "slot", "name": "Slot",
-  "components": [{"class": "SlotUI", "fields": {"ressourceCountTxt": "count", "icon": "icon"}}],
-  "children": [{"id": "count", "name": "Count", "components": [{"class": "TextLabel"}]},
-               {"id": "icon", "name": "Icon", "components": [{"class": "UiImage"}]}]}})";
-constexpr const char* kSlotWithoutScript = R"({"root": {"name": "Slot"}})";
-
-// A fresh asset folder with the slot templates and the icons, removed at the end of the test.
-struct HomeAssets {
-  HomeAssets() {
-    std::random_device rd;
-    dir = std::filesystem::temp_directory_path() /
-          ("bricklands-home-" + std::to_string(rd()) + std::to_string(rd()));
-    Write("Prefabs/Slot.json", kSlot);
-    Write("Prefabs/NoSlot.json", kSlotWithoutScript);
-    for (const char* icon : {"BrokenBrick", "Brick", "Stone", "IronOre", "Iron"})
-      Write(std::string("Sprites/") + icon + ".png", "");
-  }
-  ~HomeAssets() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  void Write(const std::string& file, const std::string& text) const {
-    WriteBytes(dir / file, text);
-  }
-  std::filesystem::path dir;
-};
 
 // What a player sees of a building.
 struct Seen {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "game/flow/quento_analytics.h"
 #include "platform/core/random.h"
 #include "platform/input/virtual_joystick.h"
@@ -149,9 +147,6 @@ Vec3 SpawnPoint(int terrain, int set, int i) {
 }
 
 LevelFiles::LevelFiles() {
-  std::random_device rd;
-  dir_ = std::filesystem::temp_directory_path() /
-         ("bricklands-level-" + std::to_string(rd()) + std::to_string(rd()));
   Write(
       "assets/Prefabs/Sources/Pile.json",
       R"({"root": {"name": "Pile", "tag": "Ressource", "components": [{"class": "RessourceToFarm", "fields": {"ressourceType": "BROKEN_BRICK"}}]}})");
@@ -162,13 +157,8 @@ LevelFiles::LevelFiles() {
     Write(std::string("assets/Sprites/") + icon + ".png", "");
 }
 
-LevelFiles::~LevelFiles() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
-
 void LevelFiles::Write(const std::string& relative, const std::string& text) const {
-  WriteBytes(dir_ / relative, text);
+  WriteBytes(dir_.Path() / relative, text);
 }
 
 Level::Level(const LevelLayout& layout, std::shared_ptr<const LevelFiles> levelFiles)

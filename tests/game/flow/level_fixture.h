@@ -13,6 +13,7 @@
 
 #include "game/flow/level_manager.h"
 #include "tests/game/support/game_world.h"
+#include "tests/support/temp_dir.h"
 
 // The seed the level's first frame draws from (Level::Arrive seeds it).
 inline constexpr std::uint64_t kLevelSeed = 2024;
@@ -56,16 +57,15 @@ inline constexpr int kSceneRequirement = 5;
 class LevelFiles {
  public:
   LevelFiles();
-  ~LevelFiles();
   LevelFiles(const LevelFiles&) = delete;
   LevelFiles& operator=(const LevelFiles&) = delete;
 
-  std::filesystem::path Assets() const { return dir_ / "assets"; }
-  std::filesystem::path Store() const { return dir_ / "settings.db"; }
+  std::filesystem::path Assets() const { return dir_.Path() / "assets"; }
+  std::filesystem::path Store() const { return dir_.Path() / "settings.db"; }
   void Write(const std::string& relative, const std::string& text) const;
 
  private:
-  std::filesystem::path dir_;
+  ScopedTempDir dir_{"bricklands-level-"};
 };
 
 class Level {

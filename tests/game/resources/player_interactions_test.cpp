@@ -253,7 +253,7 @@ TEST(Deliveries, ABuildingZoneTakesOneUnitAtEveryStep) {
   EXPECT_EQ(play.world().store().Get("Item0"), 0);
   EXPECT_EQ(play.world().store().Get("BuildingQuantity0"), 10);
   EXPECT_EQ(
-      play.scene().Node("Castle").GetComponent<Building>()->ressourcesNeededs[0].actualQuantity,
+      play.scene().Node("Building0").GetComponent<Building>()->ressourcesNeededs[0].actualQuantity,
       10);
   EXPECT_EQ(play.Heavies(), 10);
   EXPECT_EQ(play.Errors(), 0);

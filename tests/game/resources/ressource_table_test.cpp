@@ -13,6 +13,7 @@
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
 #include "tests/game/support/game_world.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -29,10 +30,8 @@ void PrintTo(const TemplateCase& c, std::ostream* os) {
 // A game world on assets of the test's own.
 class ResourceTable : public ::testing::TestWithParam<TemplateCase> {
  protected:
-  ~ResourceTable() override { std::filesystem::remove_all(dir_); }
-
   void WriteTemplate(const std::string& asset, const std::string& root) {
-    const auto file = dir_ / (asset + ".json");
+    const auto file = dir_.Path() / (asset + ".json");
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << R"({"root": )" + root + "}";
   }
@@ -48,13 +47,10 @@ class ResourceTable : public ::testing::TestWithParam<TemplateCase> {
   }
 
  private:
-  std::filesystem::path dir_ =
-      std::filesystem::temp_directory_path() /
-      ("bricklands-table-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  ScopedTempDir dir_{"bricklands-table-"};
 
  protected:
-  GameWorld world{dir_};
+  GameWorld world{dir_.Path()};
 };
 
 const std::string kBox =

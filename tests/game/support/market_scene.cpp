@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <utility>
+#include <vector>
 
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
@@ -40,66 +40,30 @@ std::string Panel(const char* id, const char* name, int x, const std::string& ch
          children + "]}";
 }
 
-std::string BoxTrigger(Vec3 size, Vec3 centre) {
-  return R"({"class": "BoxCollider", "fields": {"size": )" + Json(size) + R"(, "center": )" +
-         Json(centre) + R"(, "isTrigger": true}})";
-}
-
-// A building of the chain: Foundation (holding the slots), Model, Title, Poof and its zone.
-std::string BuildingNode(const std::string& name, int index, const char* type, Vec3 at,
-                         const char* need, int needed) {
-  const std::string id = "building" + std::to_string(index);
-  const std::string shown = index == 0 ? "true" : "false";
-  return R"({"id": ")" + id + R"(", "name": ")" + name + R"(", "position": )" + Json(at) +
-         R"(, "components": [{"class": "Building", "fields": {
-      "buildingIndex": )" +
-         std::to_string(index) + R"(, "buildingType": ")" + type + R"(", "buildingName": ")" +
-         name + R"(", "textTitleBuilding": ")" + id + R"(Title", "ressourcesNeededs": [
-        {"idRessource": ")" +
-         need + R"(", "quantityNeeded": )" + std::to_string(needed) + R"(}],
-      "goFoundation": ")" +
-         id + R"(Foundation", "goBuilding": ")" + id + R"(Model", "particlePoof": ")" + id +
-         R"(Poof", "templateUIItem": "Prefabs/UI/Slot", "contentLayout": ")" + id +
-         R"(Slots"}}],
-    "children": [
-      {"id": ")" +
-         id + R"(Foundation", "name": ")" + name + R"(Foundation", "active": )" + shown +
-         R"(, "children": [{"id": ")" + id + R"(Slots", "name": ")" + name + R"(Slots"}]},
-      {"id": ")" +
-         id + R"(Model", "name": ")" + name + R"(Model", "active": false},
-      {"id": ")" +
-         id + R"(Title", "name": ")" + name + R"(Title", "active": )" + shown +
-         R"(, "components": [{"class": "TextLabel"}]},
-      {"id": ")" +
-         id + R"(Poof", "name": ")" + name + R"(Poof", "components": [{"class": "ParticleEffect"}]},
-      {"name": ")" +
-         name + R"(Zone", "tag": "Building", "components": [)" + BoxTrigger({3, 2, 3}, {4, 1, 0}) +
-         "]}]}";
-}
-
 // The parts of the scene that only a trip needs (MarketSceneOptions::zones).
 struct Zones {
-  std::string managers, home, levels, controllerFields;
+  std::string levels, controllerFields;
 };
+
+// The chain of the home base as the game scene holds it, with the delivery zones 3 units apart.
+std::vector<BuildingSpec> HomeBuildings() {
+  return {{.index = 0,
+           .needs = {{Quoted("BROKEN_BRICK"), 60}},
+           .type = Quoted("CASTLE"),
+           .at = {-8, 0, -9}},
+          {.index = 1,
+           .needs = {{Quoted("BROKEN_BRICK"), 150}},
+           .type = Quoted("BRICK_WORKSHOP"),
+           .at = {-8, 0, -3}},
+          {.index = 2,
+           .needs = {{Quoted("BRICK"), 40}},
+           .type = Quoted("IRON_WORKSHOP"),
+           .at = {-8, 0, 3}},
+          {.index = 3, .needs = {{Quoted("IRON"), 30}}, .type = Quoted("FORGE"), .at = {-8, 0, 9}}};
+}
 
 Zones TripZones() {
   Zones z;
-  const char* const pieces[] = {"BrokenBrick", "Brick", "Stone", "IronOre", "Iron"};
-  z.managers = R"(,
-      {"class": "RessourceManager", "fields": {"ressources": [)" +
-               List(5,
-                    [&](int i) {
-                      return std::string(R"({"name": ")") + pieces[i] +
-                             R"(", "templateObject": "Prefabs/Pieces/)" + pieces[i] + "\"}";
-                    }) +
-               R"(],
-        "sourcesPoints": ["Prefabs/Sources/Pile", "", "", "Prefabs/Sources/Stone"]}},
-      {"class": "BuildingManager", "fields": {
-        "buildings": ["building0", "building1", "building2", "building3"], "portalIron": "portalIron"}})";
-  z.home = "," + BuildingNode("Castle", 0, "CASTLE", {-8, 0, -9}, "BROKEN_BRICK", 60) + "," +
-           BuildingNode("BrickWorkshop", 1, "BRICK_WORKSHOP", {-8, 0, -3}, "BROKEN_BRICK", 150) +
-           "," + BuildingNode("IronWorkshop", 2, "IRON_WORKSHOP", {-8, 0, 3}, "BRICK", 40) + "," +
-           BuildingNode("Forge", 3, "FORGE", {-8, 0, 9}, "IRON", 30);
   z.levels = R"(,
       {"id": "bridge", "name": "BridgeL", "tag": "Bridge", "position": [-3, 0, -6], "components": [
         {"class": "Bridge", "fields": {"ressourceNeeded": 20, "textRessourceNeeded": "bridgeNeeded",
@@ -154,6 +118,17 @@ std::string MarketSceneText(const MarketSceneOptions& options) {
   };
   const std::string lockGroup =
       options.portalLock ? R"([{"name": "Base"}, {"name": "Lock"}])" : R"([{"name": "Base"}])";
+  const std::vector<BuildingSpec> chain =
+      options.buildings.empty() && options.zones ? HomeBuildings() : options.buildings;
+  std::string chainManagers, list, buildings;
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    list += std::string(k ? ", " : "") + "\"b" + std::to_string(k) + "\"";
+    buildings += ",\n" + BuildingNode(chain[k], k);
+  }
+  if (!chain.empty())
+    chainManagers = ",\n" + RessourceCatalogue() +
+                    R"(, {"class": "BuildingManager", "fields": {"buildings": [)" + list +
+                    R"(], "portalIron": "portalIron"}})";
   return R"({"nodes": [
     {"id": "managers", "name": "Managers", "components": [
       {"class": "UIManager", "fields": {
@@ -166,7 +141,7 @@ std::string MarketSceneText(const MarketSceneOptions& options) {
         "textAdditionerActual": "additionerActual", "textAdditionerNext": "additionerNext"}},
       {"class": "PlayerInventory"},
       {"class": "QuentoAnalytics"})" +
-         zones.managers + R"(]},
+         chainManagers + R"(]},
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 14, -10],
      "components": [{"class": "Camera", "fields": {"fieldOfView": 60}}]},
     {"id": "player", "name": "Player", "tag": "Player", "position": [14, 0, 0], "components": [
@@ -193,7 +168,7 @@ std::string MarketSceneText(const MarketSceneOptions& options) {
        "components": [)" +
          BoxTrigger({2, 2.5f, 2}, {0, 1.25f, 0}) + R"(], "children": [
         {"name": "Ring"}, {"name": "LockGroup", "children": )" +
-         lockGroup + "}]}" + zones.home + R"(]},
+         lockGroup + "}]}" + buildings + R"(]},
     {"id": "levels", "name": "Levels", "active": false, "children": [
       {"id": "levelManager", "name": "LevelManager", "components": [{"class": "LevelManager", "fields": {
         "terrains": "terrains", "playerBag": "bag", "ennemis": "ennemis", "lvlCompUI": "levelComplete",
@@ -266,14 +241,6 @@ void MarketScene::Press(const char* name) {
 
 namespace {
 
-// Mesh and one box trigger: what the resource table accepts as a flight piece.
-std::string FlightPiece(const char* name) {
-  return std::string(R"({"root": {"name": ")") + name + R"(", "components": [
-    {"class": "MeshRenderer", "fields": {"mesh": "box", "size": [0.3, 0.3, 0.3]}},
-    )" + BoxTrigger({0.3f, 0.3f, 0.3f}, {0, 0, 0}) +
-         "]}}";
-}
-
 MarketSceneOptions WithZones(MarketSceneOptions options) {
   options.zones = true;
   return options;
@@ -281,39 +248,12 @@ MarketSceneOptions WithZones(MarketSceneOptions options) {
 
 }  // namespace
 
-MarketAssets::MarketAssets(const std::string& sceneText) {
-  std::random_device rd;
-  dir_ = std::filesystem::temp_directory_path() /
-         ("bricklands-market-" + std::to_string(rd()) + std::to_string(rd()));
-  WriteBytes(dir_ / "Scenes/Game.json", sceneText);
-  WriteBytes(dir_ / "Prefabs/UI/EarnText.json", R"({"root": {"name": "EarnText", "components": [
-    {"class": "UiRect", "fields": {"size": [160, 60]}}, {"class": "TextLabel", "fields": {"text": "+1"}}]}})");
-  WriteBytes(dir_ / "Prefabs/UI/Slot.json", R"({"root": {"id": "slot", "name": "Slot",
-    "components": [{"class": "SlotUI", "fields": {"ressourceCountTxt": "count", "icon": "icon"}}],
-    "children": [{"id": "count", "name": "Count", "components": [{"class": "TextLabel"}]},
-                 {"id": "icon", "name": "Icon", "components": [{"class": "UiImage"}]}]}})");
-  for (const char* piece : {"BrokenBrick", "Brick", "Stone", "IronOre", "Iron"})
-    WriteBytes(dir_ / "Prefabs/Pieces" / (std::string(piece) + ".json"), FlightPiece(piece));
-  WriteBytes(dir_ / "Prefabs/Pieces/Log.json", R"({"root": {"name": "Log", "components": [
+MarketGame::MarketGame(MarketSceneOptions options) : world(assets.dir) {
+  assets.Write("Scenes/Game.json", MarketSceneText(WithZones(std::move(options))));
+  assets.Write("Prefabs/Pieces/Log.json", R"({"root": {"name": "Log", "components": [
     {"class": "BoxCollider", "fields": {"size": [0.3, 0.3, 1]}}, {"class": "Rigidbody"}]}})");
-  for (const auto& [source, type] :
-       {std::pair{"Pile", "BROKEN_BRICK"}, std::pair{"Stone", "IRON_ORE"}})
-    WriteBytes(
-        dir_ / "Prefabs/Sources" / (std::string(source) + ".json"),
-        std::string(R"({"root": {"name": ")") + source +
-            R"(", "tag": "Ressource", "components": [{"class": "RessourceToFarm", "fields": {"ressourceType": ")" +
-            type + R"("}}]}})");
-  WriteBytes(dir_ / "Prefabs/FX/Fog.json", R"({"root": {"name": "Fog", "components": [
+  assets.Write("Prefabs/FX/Fog.json", R"({"root": {"name": "Fog", "components": [
     {"class": "ParticleEffect", "fields": {"effect": "fog", "duration": 1}}]}})");
-}
-
-MarketAssets::~MarketAssets() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
-
-MarketGame::MarketGame(MarketSceneOptions options)
-    : assets(MarketSceneText(WithZones(std::move(options)))), world(assets.Dir()) {
   world.engine().SetBuildList({{.name = "Game", .file = "Scenes/Game", .build = {}}});
 }
 

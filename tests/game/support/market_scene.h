@@ -3,37 +3,39 @@
 //
 // Managers: UIManager (every field set: canvas HUD, the five count labels, the floating text
 // Prefabs/UI/EarnText, the panels and their labels), PlayerInventory, QuentoAnalytics. Main
-// Camera: field of view 60. Player at (14, 0, 0): PlayerController (bag, animator, home, levels,
-// level manager), PlayerData (life 100, the HUD's LifeBar), PlayerMovement (speed 6, the HUD's
-// Joystick), a solid capsule (r 0.4, h 1.8, centre
-// (0, 0.9, 0)) on a kinematic body, a disabled NavAgent; child 0 Model (AnimParams), child 1 Bag
-// with a disabled PlayerBag and its stacks Stack0 .. Stack4 (Stack0 and Stack3 with 5 hidden
-// visuals "Visual<t>.<i>"). Home holds PortalBrick at (10, 0, -8) and PortalIron at (10, 0, 8) (tag
-// "PortailIronLock"; child 0 Ring, child 1 LockGroup with child 0 Base and child 1 Lock), each with
-// a box trigger 2 x 2.5 x 2; Levels is hidden. HUD holds the labels Count0..Count4, LifeBar, the
-// hidden panels MarketBricks (BrickAmount, button BuyBricks), MarketIronOre (IronOreAmount, button
-// BuyIron), MarketPortal (button BuyPortal with PortalIron for argument) and MarketCastle
+// Camera: field of view 60. Player at (14, 0, 0): PlayerController (bag, animator, movement, home,
+// levels, level manager), PlayerData (life 100, the HUD's LifeBar), PlayerMovement (speed 6, the
+// HUD's Joystick), a solid capsule (r 0.4, h 1.8, centre (0, 0.9, 0)) on a kinematic body, a
+// disabled NavAgent; child 0 Model (AnimParams), child 1 Bag with a disabled PlayerBag and its
+// stacks Stack0 .. Stack4 (Stack0 and Stack3 with 5 hidden visuals "Visual<t>.<i>"). Home holds
+// PortalBrick at (10, 0, -8) and PortalIron at (10, 0, 8) (tag "PortailIronLock"; child 0 Ring,
+// child 1 LockGroup with child 0 Base and child 1 Lock), each with a box trigger 2 x 2.5 x 2;
+// Levels is hidden. HUD holds the labels Count0..Count4, Joystick, LifeBar, the hidden panels
+// MarketBricks (BrickAmount, button BuyBricks), MarketIronOre (IronOreAmount, button BuyIron),
+// MarketPortal (button BuyPortal with PortalIron for argument) and MarketCastle
 // (AdditionerActual, AdditionerNext, button BuyBonus), side by side in the upper half of the
 // screen, and the hidden BtnNext (button PlayerController.TeleportToHome) at the screen's centre.
+//
+// With buildings, the managers also hold a RessourceManager (RessourceCatalogue) and a
+// BuildingManager listing them in order, with PortalIron for its portal; the buildings are in
+// Home (building_chain.h), and the world reads a HomeAssets folder.
 
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/construction/ui_manager.h"
 #include "game/resources/player_inventory.h"
+#include "tests/game/support/building_chain.h"
 #include "tests/game/support/game_world.h"
 
 struct MarketSceneOptions {
-  bool portalLock = true;  // PortalIron's LockGroup has its Lock (child 1)
-  // The zones of a whole trip, which name templates of MarketAssets (load them in a MarketGame):
-  // - Managers: RessourceManager (flight pieces Prefabs/Pieces/<type>, sources
-  //   Prefabs/Sources/Pile and Stone), BuildingManager (the four buildings, PortalIron);
-  // - Home: Castle (CASTLE, BROKEN_BRICK 60) at (-8, 0, -9), BrickWorkshop (BRICK_WORKSHOP,
-  //   BROKEN_BRICK 150) at (-8, 0, -3), IronWorkshop (IRON_WORKSHOP, BRICK 40) at (-8, 0, 3), Forge
-  //   (FORGE, IRON 30) at (-8, 0, 9), each with Foundation (its Slots), Model, Title, Poof and its
-  //   delivery zone "<name>Zone" (tag "Building", box trigger 3 x 2 x 3 centred 4 units
-  //   towards +X); only the castle's foundation is shown by the scene;
+  bool portalLock = true;                    // PortalIron's LockGroup has its Lock (child 1)
+  std::vector<BuildingSpec> buildings = {};  // the chain, in build order; none by default
+  // The zones of a whole trip (load them in a MarketGame):
+  // - the home's chain when `buildings` is empty: Building0 (CASTLE, BROKEN_BRICK 60) at
+  //   (-8, 0, -9), Building1 (BRICK_WORKSHOP, BROKEN_BRICK 150) at (-8, 0, -3), Building2
+  //   (IRON_WORKSHOP, BRICK 40) at (-8, 0, 3) and Building3 (FORGE, IRON 30) at (-8, 0, 9);
   // - Levels: BridgeL at (-3, 0, -6) (tag "Bridge", requirement 20, box trigger 3 x 2 x 3
   //   centred (4.5, 1, 0), no bricks, its label BridgeNeeded two levels below LabelPanel) and
   //   EndZone at (10, 0, 4) (box trigger 2 x 2 x 2);
@@ -76,26 +78,10 @@ class MarketScene {
   GameWorld& world_;
 };
 
-// A fresh folder of the assets the scene names (removed with it): Scenes/Game.json holding
-// `sceneText`, the floating text, the building slot, the flight pieces (mesh and box trigger 0.3)
-// BrokenBrick, Brick, Stone, IronOre and Iron under Prefabs/Pieces, the log (with a dynamic
-// body), the fog burst and the sources Pile and Stone.
-class MarketAssets {
- public:
-  explicit MarketAssets(const std::string& sceneText);
-  ~MarketAssets();
-  MarketAssets(const MarketAssets&) = delete;
-  MarketAssets& operator=(const MarketAssets&) = delete;
-
-  const std::filesystem::path& Dir() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
-};
-
 // The market scene with its zones (`zones` is set) as the one scene "Game" of a game world on
-// MarketAssets: loading "Game" again (the end zone, the trip home) builds it afresh, the store
-// kept. The store can be set before Load.
+// HomeAssets, with the log (a dynamic body) and the fog burst beside them: loading "Game" again
+// (the end zone, the trip home) builds it afresh, the store kept. The store can be set before
+// Load.
 class MarketGame {
  public:
   explicit MarketGame(MarketSceneOptions options = {});
@@ -103,7 +89,7 @@ class MarketGame {
   // Loads "Game" and runs its first frame.
   void Load();
 
-  MarketAssets assets;
+  HomeAssets assets;
   GameWorld world;
   std::optional<MarketScene> scene;  // once loaded
 };

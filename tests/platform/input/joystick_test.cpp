@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/input/input_module.h"
 #include "platform/input/virtual_joystick.h"
 #include "platform/scene/script.h"
@@ -90,6 +92,37 @@ TEST_F(Joystick, PressOnUiControlNeverFeedsIt) {
   input.QueuePointerMove({60, 100});
   world.Step();
   EXPECT_FLOAT_EQ(stick->Horizontal(), 0.5f);
+}
+
+TEST_F(Joystick, OnlyAPressInsideItsZoneFeedsIt) {
+  struct Case {
+    const char* name;
+    float zoneTop;
+    float pressY;  // on a 720 pixel high screen
+    bool feeds;
+  };
+  const Case cases[] = {
+      {"whole screen by default, top edge", 0.0f, 0.0f, true},
+      {"lower half, just above", 0.5f, 359.0f, false},
+      {"lower half, on its edge", 0.5f, 360.0f, true},
+      {"lower half, bottom edge", 0.5f, 720.0f, true},
+      {"above 1 reads as 1", 7.0f, 719.0f, false},
+      {"below 0 reads as 0", -3.0f, 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    input.SetJoystickZoneTop(c.zoneTop);
+    input.QueuePointerDown({400, c.pressY});
+    input.QueuePointerMove({450, c.pressY});
+    world.Step();
+    EXPECT_TRUE(input.Pointer().held);
+    EXPECT_FALSE(input.Pointer().overUi);
+    EXPECT_FLOAT_EQ(stick->Horizontal(), c.feeds ? 0.5f : 0.0f);
+    input.QueuePointerUp({450, c.pressY});
+    world.Step();
+  }
+  input.SetJoystickZoneTop(std::nanf(""));
+  EXPECT_EQ(input.JoystickZoneTop(), 0.0f);
 }
 
 TEST_F(Joystick, StickFeedsItWhenNoDragDoes) {

@@ -28,6 +28,8 @@
 //     FrameTasks.SteppedTasksFollowTheSameRules, StopsDuringAStep.*, FailingTasks.*,
 //     TaskQueue.WaitsOfTasksOfEveryKindResumeInTheOrderTheyBegan,
 //     TaskQueue.AStepThatThrowsInItsClassLoopEndsItsTaskAloneAndTheLoopGoesOn
+// - The stepped count reads the stepped tasks alive:
+//     FrameTasks.TheSteppedCountFollowsSteppedTasksAloneToEveryKindOfEnd
 // - A step may start any number of tasks:
 //     TaskQueue.AStepThatStartsManyTasksGrowsTheTableAndItsOwnTaskGoesOn
 
@@ -175,6 +177,25 @@ TEST_F(FrameTasks, SteppedTasksFollowTheSameRules) {
   world.Steps(5);
   EXPECT_EQ(steps, 3);
   EXPECT_FALSE(world.engine().Tasks().IsRunning(h));
+}
+
+TEST_F(FrameTasks, TheSteppedCountFollowsSteppedTasksAloneToEveryKindOfEnd) {
+  auto& tasks = world.engine().Tasks();
+  int steps = 0;
+  owner.StartTask(Count(out, 1, 10));
+  owner.StartTask(std::make_unique<Stepper>(&steps, 2));  // finishes at its second step
+  const TaskHandle stopped = owner.StartTask(std::make_unique<Stepper>(&steps, 100));
+  owner.StartTask(std::make_unique<Stepper>(&steps, 100));
+  EXPECT_EQ(tasks.SteppedCount(), 3u);
+  EXPECT_EQ(tasks.Count(), 4u);
+  world.Step();
+  EXPECT_EQ(tasks.SteppedCount(), 2u);
+  owner.StopTask(stopped);
+  EXPECT_EQ(tasks.SteppedCount(), 1u);
+  world.engine().Destroy(node);
+  world.Step();
+  EXPECT_EQ(tasks.SteppedCount(), 0u);
+  EXPECT_EQ(tasks.Count(), 0u);
 }
 
 TEST_F(FrameTasks, AStaleHandleStopsNothing) {

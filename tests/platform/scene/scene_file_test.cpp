@@ -11,6 +11,7 @@
 #include "platform/scene/scene_builder.h"
 #include "tests/platform/core/special_files.h"
 #include "tests/platform/scene/hostile_scene_files.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -90,21 +91,18 @@ class SceneFiles : public testing::Test {
   }
   EngineSettings Settings() {
     EngineSettings s;
-    s.assetsDir = dir;
+    s.assetsDir = dir.Path();
     return s;
   }
   // The file of a scene or template asset path.
-  std::filesystem::path File(const std::string& asset) const { return dir / (asset + ".json"); }
+  std::filesystem::path File(const std::string& asset) const {
+    return dir.Path() / (asset + ".json");
+  }
   void Write(const std::string& asset, const std::string& text) {
     std::filesystem::create_directories(File(asset).parent_path());
     std::ofstream(File(asset)) << text;
   }
-  ~SceneFiles() override { std::filesystem::remove_all(dir); }
-
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("bricklands-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  ScopedTempDir dir{"bricklands-assets-"};
   TestWorld world;
 };
 
@@ -396,7 +394,7 @@ TEST_P(TemplateChainErrors, NameTheSceneFileAndPathOnceAndTheChainOfTemplates) {
   world.engine().LoadScene("Chain");
   std::string expected = GetParam().error;
   if (auto at = expected.find("{dir}"); at != std::string::npos)
-    expected.replace(at, 5, dir.string());
+    expected.replace(at, 5, dir.Path().string());
   EXPECT_EQ(world.engine().LastLoadError(), File("Scenes/Chain").string() + ": " + expected);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The store's helper process (store_crash_child) as the tests drive it: started on a store
-// file, it runs frames and reports each ended one; the test waits for a number of reports and
-// kills it.
+// A helper process of the store's kill tests as the tests drive it: started on a store file, it
+// runs frames and reports each ended one (store_child_frames.h); the test waits for a number of
+// reports and kills it.
 
 #include <poll.h>
 #include <signal.h>
@@ -10,13 +10,18 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 class StoreChild {
  public:
-  // Starts the helper in `mode` ("frames" or "purchases") on `file`.
-  StoreChild(const char* mode, const std::filesystem::path& file) {
+  // Starts `executable` with `arguments`.
+  StoreChild(const char* executable, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(executable)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int fds[2];
     if (::pipe(fds) != 0) return;
     pid_ = ::fork();
@@ -24,9 +29,7 @@ class StoreChild {
       ::dup2(fds[1], STDOUT_FILENO);
       ::close(fds[0]);
       ::close(fds[1]);
-      const std::string path = file.string();
-      ::execl(STORE_CRASH_CHILD, STORE_CRASH_CHILD, mode, path.c_str(),
-              static_cast<char*>(nullptr));
+      ::execv(executable, argv.data());
       _exit(127);
     }
     ::close(fds[1]);
@@ -68,6 +71,22 @@ class StoreChild {
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   }
 
+  // Lets the helper report a random number of frames, from 1 to `maxReports`, then kills it a
+  // random part of the last frame's length later. The moment is counted in the helper's own
+  // frames, never in time from its start, so every kill lands among frames on any machine,
+  // however slowly the helper starts. Empty when it went so; otherwise what went wrong.
+  std::string KillAfterRandomFrames(std::mt19937& random, int maxReports) {
+    const int frames = std::uniform_int_distribution<int>(1, maxReports)(random);
+    if (!WaitForReports(frames))
+      return "the helper ended after " + std::to_string(reports_) + " of " +
+             std::to_string(frames) + " frames";
+    const double part = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(static_cast<long>(part * static_cast<double>(lastMicros_))));
+    if (!Kill()) return "the helper did not run until killed";
+    return "";
+  }
+
   // Whole reports read so far, the last frame reported (0: none) and how long it took.
   int Reports() const { return reports_; }
   int LastFrame() const { return lastFrame_; }
@@ -75,7 +94,7 @@ class StoreChild {
 
  private:
   // Reads what the pipe holds; false at its end. Each report is one line "frame micros"
-  // written in one call after its frame ended.
+  // written in one call after its frame ended; other lines are passed over.
   bool ReadSome() {
     char buffer[4096];
     const ssize_t n = ::read(fd_, buffer, sizeof buffer);

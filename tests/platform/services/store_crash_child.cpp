@@ -10,15 +10,12 @@
 // main file in the middle of the frame, as a scene load does, so kills land in checkpoints
 // too. Frame numbers continue from what the store holds, so one file can survive many kills.
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "platform/scene/engine.h"
 #include "platform/services/settings_store.h"
+#include "tests/platform/services/store_child_frames.h"
 #include "tests/platform/services/store_crash_layout.h"
 
 namespace {
@@ -59,23 +56,6 @@ class Purchaser : public Script {
   bool paying_ = true;
 };
 
-// Checkpoints the store inside the frame, before its commit, every eighth frame.
-class Checkpointer : public Script {
- public:
-  void OnAfterFrame() override {
-    if (++frames_ % 8 == 0) Store().Checkpoint();
-  }
-
- private:
-  int frames_ = 0;
-};
-
-void Report(int frame, long micros) {
-  const std::string line = std::to_string(frame) + " " + std::to_string(micros) + "\n";
-  // One write per line: a line in the pipe is a frame that has ended.
-  if (::write(STDOUT_FILENO, line.data(), line.size()) < 0) _exit(3);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,7 +69,7 @@ int main(int argc, char** argv) {
   engine.AddModule(SettingsStore::Open(argv[2]));
   if (!Store().Persistent()) return 4;
 
-  engine.CreateNode("Checkpointer").AddComponent<Checkpointer>();
+  engine.CreateNode("Checkpointer").AddComponent<StoreChildFrames::Checkpointer>();
   FrameWriter* writer = nullptr;
   int frame = 0;
   if (frames) {
@@ -103,11 +83,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 10'000'000; ++i) {
     ++frame;
     if (writer) writer->frame = frame;
-    const auto start = std::chrono::steady_clock::now();
-    engine.Frame(1.0f / 60.0f);
-    Report(frame, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count()));
+    StoreChildFrames::RunAndReport([&] { engine.Frame(1.0f / 60.0f); }, [&] { return frame; });
   }
   return 0;
 }

@@ -38,7 +38,7 @@ TEST_F(StoreLockTest, ASecondStoreOnTheSameFileReadsItAndStoresNothing) {
 }
 
 TEST_F(StoreLockTest, AGameInAnotherProcessHoldsTheStoreUntilItIsKilled) {
-  StoreChild child("frames", file);
+  StoreChild child(STORE_CRASH_CHILD, {"frames", file.string()});
   ASSERT_TRUE(child.WaitForReports(3));
   {
     auto second = SettingsStore::Open(file);
