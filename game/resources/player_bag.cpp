@@ -24,9 +24,19 @@ void PlayerBag::OnFirstFrame() {
 }
 
 void PlayerBag::AddRes() {
+  AddResTimes(1);
+}
+
+void PlayerBag::AddResTimes(std::int64_t times) {
+  if (times <= 0) return;
   PlayerData* data = Use(playerData, "PlayerBag.playerData");
   if (!data) return;
-  resCount = SaturatedCount(std::int64_t{resCount} + data->additioner + 1);
+  // Every call adds the same signed amount, so one saturated sum is what saturating after each
+  // call gives. Beyond 2^32 - 1 calls of a non-zero amount the count is saturated anyway, and
+  // below it the sum fits in 64 bits.
+  constexpr std::int64_t kSaturatingTimes = (std::int64_t{1} << 32) - 1;
+  const std::int64_t each = std::int64_t{data->additioner} + 1;
+  resCount = SaturatedCount(std::int64_t{resCount} + std::min(times, kSaturatingTimes) * each);
   UpdateResInTheBag();
 }
 

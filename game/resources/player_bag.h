@@ -5,6 +5,7 @@
 // shows the first `resCount` visuals of the stack of `currentRessource` and writes `resCount`
 // into that type's HUD count label; it touches no other stack or label.
 
+#include <cstdint>
 #include <string>
 
 #include "game/resources/player_data.h"
@@ -29,6 +30,9 @@ class PlayerBag : public MonoSingleton<PlayerBag> {
 
   // Adds `playerData.additioner` + 1 pieces and shows them.
   void AddRes();
+  // What `times` calls of AddRes do, at once: adds `times` x (`playerData.additioner` + 1) pieces
+  // (saturated to the int range) and shows the result once. Nothing at all for `times` <= 0.
+  void AddResTimes(std::int64_t times);
   // Takes one piece and shows the result.
   void RemoveRes();
   // Shows min(`resCount`, stack size) visuals of the current stack (none when `resCount` <= 0)

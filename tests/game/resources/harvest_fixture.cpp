@@ -8,20 +8,9 @@
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
 #include "platform/services/haptic_feedback.h"
+#include "tests/support/scene_text.h"
 
 namespace {
-
-std::string Json(Vec3 v) {
-  return "[" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + "]";
-}
-
-// Comma-separated JSON of `count` items made by `item(i)`.
-template <class Item>
-std::string List(int count, Item&& item) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += (i ? "," : "") + item(i);
-  return out;
-}
 
 // A solid box piece of `size` at `at` in its parent's space.
 std::string Piece(const std::string& name, Vec3 at, float size) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -233,6 +234,48 @@ INSTANTIATE_TEST_SUITE_P(
                       BonusCase{"IronOrePieceWithBonusTwo", 2, 20, 60},
                       BonusCase{"HugeBonusSaturates", INT_MAX, 2, INT_MAX},
                       BonusCase{"HugeNegativeBonusSaturates", INT_MIN, 3, INT_MIN}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BulkCase {
+  const char* name;
+  int additioner;
+  int start;           // the count before
+  std::int64_t times;  // additions made at once
+  int count;           // the count after
+};
+
+void PrintTo(const BulkCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PlayerBagBulk : public ::testing::TestWithParam<BulkCase> {};
+
+// Many additions at once end where as many single additions would, shown once; none at all for
+// no addition (the label keeps its text).
+TEST_P(PlayerBagBulk, AddsWhatAsManyAdditionsWould) {
+  const BulkCase& b = GetParam();
+  GameWorld w;
+  w.store().Set("additioner", b.additioner);
+  Character c(w);
+  w.Step();
+  c.bag->currentRessource = RessourceManager::IRON_ORE;
+  c.bag->resCount = b.start;
+  c.bag->AddResTimes(b.times);
+  EXPECT_EQ(c.bag->resCount, b.count);
+  EXPECT_EQ(c.Label(3), b.times > 0 ? std::to_string(b.count) : "untouched");
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerBagBulk,
+    ::testing::Values(BulkCase{"ThreeWithBonusTwo", 2, 1, 3, 10},
+                      BulkCase{"NegativeBonus", -3, 10, 4, 2}, BulkCase{"NoAddition", 2, 7, 0, 7},
+                      BulkCase{"FewerThanNone", 2, 7, -4, 7},
+                      BulkCase{"TwoToThe31CallsAtTheLargestBonus", INT_MAX, -5,
+                               std::int64_t{INT_MAX} + 3, INT_MAX},
+                      BulkCase{"ThreeCallsAtTheSmallestBonus", INT_MIN, 5, 3, INT_MIN},
+                      BulkCase{"TwoToThe40CallsFromTheFloor", 0, INT_MIN, std::int64_t{1} << 40,
+                               INT_MAX}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayerBag, TheSumIsTakenWholeBeforeItIsSaturated) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/vec3.h"
+
 // `name` in double quotes, as a JSON string.
 std::string Quoted(const char* name);
 
@@ -17,25 +19,29 @@ struct Need {
   int actual = 0;
 };
 
-// One building: node "Building<k>" (id "b<k>", k its place among the scene's buildings) with
-// children Foundation, Model, Title, Poof, Slots and its zone (tag "Building"). The scene shows
-// the foundation and title of the first one only.
+// One building: node "Building<k>" (id "b<k>", k its place among the scene's buildings) at `at`,
+// with children Foundation, Model, Title, Poof, Slots and its delivery zone Zone (tag
+// "Building", at the building's origin, a box trigger 3 x 2 x 3 centred 4 units towards +X). The
+// scene shows the foundation and title of the first one only.
 struct BuildingSpec {
   int index;  // its buildingIndex
   std::vector<Need> needs = {{Quoted("BRICK")}};
   std::string type = Quoted("CASTLE");
   std::string slotTemplate = "Prefabs/Slot";
+  Vec3 at = {};
 };
 
 // The JSON of building `b` at place `k`.
 std::string BuildingNode(const BuildingSpec& b, std::size_t k);
 
-// The JSON of a RessourceManager component whose resources show the icons of HomeAssets.
+// The JSON of a RessourceManager component whose resources show the icons and fly the pieces of
+// HomeAssets, with its sources Pile (broken brick) and Stone (iron ore).
 std::string RessourceCatalogue();
 
 // A fresh asset folder, removed with it: the slot templates Prefabs/Slot (a SlotUI with its
-// count and icon) and Prefabs/NoSlot (no script), the icons Sprites/<type> and the floating
-// text Prefabs/UI/EarnText.
+// count and icon) and Prefabs/NoSlot (no script), the icons Sprites/<type>, the floating text
+// Prefabs/UI/EarnText, the flight pieces Prefabs/Pieces/<type> (a mesh and a box trigger 0.3)
+// and the farmable sources Prefabs/Sources/Pile and Prefabs/Sources/Stone.
 class HomeAssets {
  public:
   HomeAssets();
