@@ -37,7 +37,7 @@ bool DebugOverlay::Contains(Vec2 point) const {
 
 void DebugOverlay::Remember() {
   const ImVec2 p = ImGui::GetWindowPos(), s = ImGui::GetWindowSize();
-  windows_.push_back({{p.x, p.y}, {s.x, s.y}});
+  windows_.push_back({{p.x, p.y}, {p.x + s.x, p.y + s.y}});
 }
 
 void DebugOverlay::Tree(SceneNode& node) {

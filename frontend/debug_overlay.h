@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "frontend/frame_stats.h"
-#include "frontend/ui_layout.h"
 #include "platform/core/object.h"
+#include "platform/ui/ui_layout.h"
 
 class Engine;
 class SceneNode;

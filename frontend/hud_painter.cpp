@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "frontend/hud_layout.h"
 #include "frontend/texture_cache.h"
-#include "frontend/ui_layout.h"
 #include "platform/scene/scene_node.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
@@ -44,11 +44,10 @@ void HudPainter::Text(const std::string& text, Vec2 centre, Color color, float s
 }
 
 void HudPainter::WorldTexts(const std::vector<WorldText>& texts, const CameraView& view) const {
-  const float size = kTextSize * CanvasScale(screen);
   for (const WorldText& t : texts) {
     const Vec3 p = ProjectToScreen(view, t.position);
     if (p.z < view.nearClip) continue;
-    Text(*t.text, {p.x, p.y}, t.color, size);
+    Text(*t.text, {p.x, p.y}, t.color, kTextSize);
   }
 }
 
@@ -58,13 +57,13 @@ void HudPainter::Hud(const std::vector<const SceneNode*>& roots) const {
 
 void HudPainter::UiNode(const SceneNode& node) const {
   if (!node.ActiveSelf()) return;
-  const ScreenRect rect = UiScreenRect(node, screen);
+  const ScreenRect rect = HudRectOf(node, screen);
   for (const auto& c : node.Components()) {
     if (c->MarkedForRemoval() || !c->Enabled()) continue;
     if (const auto* image = dynamic_cast<const UiImage*>(c.get())) {
       const float fill = image->FillAmount();
       if (fill <= 0.0f) continue;
-      const Vec2 max{rect.min.x + rect.size.x * fill, rect.Max().y};
+      const Vec2 max{rect.min.x + rect.Size().x * fill, rect.max.y};
       const unsigned texture = textures ? textures->Of(image->sprite.Get()).id : 0;
       if (texture)
         drawList->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)),
@@ -72,7 +71,7 @@ void HudPainter::UiNode(const SceneNode& node) const {
       else
         drawList->AddRectFilled(Point(rect.min), Point(max), ToImColor(image->color));
     } else if (const auto* label = dynamic_cast<const TextLabel*>(c.get())) {
-      Text(label->text, rect.Centre(), label->color, kTextSize * CanvasScale(screen));
+      Text(label->text, rect.Center(), label->color, kTextSize);
     }
   }
   for (const auto& child : node.Children()) UiNode(*child);

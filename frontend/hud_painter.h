@@ -1,7 +1,7 @@
 #pragma once
 // Paints what lies over the world with Dear ImGui's draw lists: the world texts where their nodes
 // are, the HUD (each active UI node's image, cut to its fill amount from the left, and text, in
-// its screen rectangle from UiScreenRect, parents behind children) and the virtual joystick's
+// its screen rectangle from HudRectOf, parents behind children) and the virtual joystick's
 // ring and knob. Called between ImGui::NewFrame and ImGui::Render.
 
 #include <vector>
@@ -22,7 +22,7 @@ struct HudPainter {
   Vec2 screen;                      // drawable pixels, as everything below is given
   Vec2 pixelsPerPoint{1.0f, 1.0f};  // drawable pixels per ImGui unit
 
-  // Text height of the HUD and of world texts at the canvas's reference size.
+  // Text height of the HUD and of world texts, in pixels (canvas units are pixels).
   static constexpr float kTextSize = 30.0f;
 
   // Texts of world nodes, centred on their node's screen point; those behind the camera left out.

@@ -55,13 +55,14 @@ ENGINE = ["platform/core", "platform/scene", "platform/ui", "platform/input", "p
 # Extra edges of the test folders (rule 2): the physics queries are tested with camera rays, and
 # the camera anchor with bodies that the physics step moves; tweens are started from real
 # contact hooks; the game's tests build the game as the app does (its build list and engine
-# setup) and run the save-inspect command.
+# setup) and run the save-inspect command; the front end's window tests play the shipped game.
 TEST_READS = {
     "tests/support": ["platform/core", "platform/scene", "platform/modules"],
     "tests/platform/physics": ["platform/ui"],
     "tests/platform/ui": ["platform/physics"],
     "tests/library": ["platform/physics"],
     "tests/game": ["app"],
+    "tests/frontend": ["app", "game", "library"],
 }
 
 # Wrapped libraries (rule 3): name, include pattern, the folder that owns it.

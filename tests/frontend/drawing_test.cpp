@@ -2,13 +2,14 @@
 // HUD where its layout puts it, the world's axes unmirrored, the field of view, see-through
 // zones, world texts, sprites, particle bursts and lights.
 
-#include "frontend/ui_layout.h"
+#include "frontend/hud_layout.h"
 #include "frontend/world_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/light.h"
 #include "platform/ui/particle_effect.h"
 #include "platform/ui/sprite.h"
+#include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/world_sprite.h"
 #include "tests/frontend/window_fixture.h"
@@ -43,10 +44,10 @@ TEST_F(WindowDrawing, TheFixtureShowsItsGroundBoxAndHudWhereTheyBelong) {
   // A face turned to the sun shows its colour unchanged: the ground, seen from above.
   EXPECT_TRUE(Near(p.At(ScreenOf({5, 0, -4})), kGround, 0.02f));
   EXPECT_TRUE(SameHue(p.At(ScreenOf({0, 0.5f, 0})), kRed));
-  const ScreenRect bar = UiScreenRect(Node("Bar"), frontEnd->ScreenSize());
-  const float y = bar.Centre().y;
-  EXPECT_TRUE(Near(p.At({bar.min.x + bar.size.x * 0.25f, y}), kMagenta, 0.01f));
-  EXPECT_FALSE(Near(p.At({bar.min.x + bar.size.x * 0.75f, y}), kMagenta, 0.3f))
+  const ScreenRect bar = HudRectOf(Node("Bar"), frontEnd->ScreenSize());
+  const float y = bar.Center().y;
+  EXPECT_TRUE(Near(p.At({bar.min.x + bar.Size().x * 0.25f, y}), kMagenta, 0.01f));
+  EXPECT_FALSE(Near(p.At({bar.min.x + bar.Size().x * 0.75f, y}), kMagenta, 0.3f))
       << "the bar is filled to half only";
 }
 
@@ -107,6 +108,16 @@ TEST_F(WindowDrawing, AWorldTextShowsWhereItsNodeIs) {
   EXPECT_EQ(CountNear(Shoot(), kWhite, 0.1f, at, 20), 0);
 }
 
+TEST_F(WindowDrawing, AHudTextWithoutARectangleShowsAtItsLocalPixelsFromTheScreensCentre) {
+  SceneNode& text = engine().CreateNode("+3", &Node("HUD"));
+  text.SetLayer(engine().LayerNames().NameToLayer("UI"));
+  text.SetLocalPosition({300, -200, 0});
+  text.AddComponent<TextLabel>().text = "+3";
+  const Picture p = Shoot();
+  EXPECT_GT(CountNear(p, kWhite, 0.1f, {940, 560}, 25), 15);
+  EXPECT_EQ(CountNear(p, kWhite, 0.1f, {940, 160}, 25), 0) << "mirrored up and down";
+}
+
 TEST_F(WindowDrawing, AWorldSpriteIsAFlatQuadOfItsColour) {
   SceneNode& n = engine().CreateNode("Sprite");
   n.SetPosition({4, 1, -4});
@@ -144,10 +155,10 @@ TEST_F(WindowDrawing, AHudImagesSpriteFillsItsRectangleUpToItsFillAmount) {
   image->sprite = LoadSprite("Sprites/Red");
   image->color = Color::White();
   const Picture p = Shoot();
-  const ScreenRect rect = UiScreenRect(bar, frontEnd->ScreenSize());
-  const float y = rect.Centre().y;
-  EXPECT_TRUE(Near(p.At({rect.min.x + rect.size.x * 0.25f, y}), kSpriteRed, 0.02f));
-  EXPECT_FALSE(Near(p.At({rect.min.x + rect.size.x * 0.75f, y}), kSpriteRed, 0.2f));
+  const ScreenRect rect = HudRectOf(bar, frontEnd->ScreenSize());
+  const float y = rect.Center().y;
+  EXPECT_TRUE(Near(p.At({rect.min.x + rect.Size().x * 0.25f, y}), kSpriteRed, 0.02f));
+  EXPECT_FALSE(Near(p.At({rect.min.x + rect.Size().x * 0.75f, y}), kSpriteRed, 0.2f));
 }
 
 TEST_F(WindowDrawing, AnImageThatCannotBeReadIsOneErrorAndAPlainQuad) {
@@ -193,7 +204,7 @@ TEST_F(WindowDrawing, WithoutAMainCameraTheWorldIsSkyAndTheHudStays) {
   Node("Main Camera").SetActive(false);
   const Picture p = Shoot();
   EXPECT_TRUE(Near(p.At(640, 500), WorldRenderer::kSky, 0.01f));
-  const ScreenRect bar = UiScreenRect(Node("Bar"), frontEnd->ScreenSize());
+  const ScreenRect bar = HudRectOf(Node("Bar"), frontEnd->ScreenSize());
   EXPECT_TRUE(Near(p.At(bar.min + Vec2{5, 5}), kMagenta, 0.01f));
 }
 

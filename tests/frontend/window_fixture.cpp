@@ -93,16 +93,15 @@ SceneNode& WindowTest::Node(const char* name) {
   return *n;
 }
 
-void WindowTest::Frames(int n) {
-  for (int i = 0; i < n; ++i) EXPECT_TRUE(frontEnd->Frame());
+void RunFrames(FrontEnd& frontEnd, int n) {
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(frontEnd.Frame());
 }
 
-Picture WindowTest::Shoot(int frames) {
-  Frames(frames - 1);
-  const auto file = world->TempDir() / ("shot" + std::to_string(++shots) + ".png");
-  frontEnd->RequestScreenshot(file);
-  Frames(1);
-  EXPECT_TRUE(frontEnd->ScreenshotSaved());
+Picture ShootFrames(FrontEnd& frontEnd, const std::filesystem::path& file, int frames) {
+  RunFrames(frontEnd, frames - 1);
+  frontEnd.RequestScreenshot(file);
+  RunFrames(frontEnd, 1);
+  EXPECT_TRUE(frontEnd.ScreenshotSaved());
   Picture p;
   int channels = 0;
   unsigned char* data = stbi_load(file.string().c_str(), &p.width, &p.height, &channels, 3);
@@ -113,6 +112,15 @@ Picture WindowTest::Shoot(int frames) {
   p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * p.height * 3);
   stbi_image_free(data);
   return p;
+}
+
+void WindowTest::Frames(int n) {
+  RunFrames(*frontEnd, n);
+}
+
+Picture WindowTest::Shoot(int frames) {
+  return ShootFrames(*frontEnd, world->TempDir() / ("shot" + std::to_string(++shots) + ".png"),
+                     frames);
 }
 
 Vec2 WindowTest::ScreenOf(Vec3 world) {
@@ -136,15 +144,15 @@ SDL_Event MouseButton(Uint32 type, Vec2 p) {
 }
 }  // namespace
 
-void WindowTest::Press(Vec2 p) {
+void PushPress(Vec2 p) {
   Push(MouseButton(SDL_MOUSEBUTTONDOWN, p));
 }
 
-void WindowTest::Release(Vec2 p) {
+void PushRelease(Vec2 p) {
   Push(MouseButton(SDL_MOUSEBUTTONUP, p));
 }
 
-void WindowTest::MoveTo(Vec2 p) {
+void PushMove(Vec2 p) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
   e.motion.x = static_cast<Sint32>(p.x);
@@ -152,11 +160,27 @@ void WindowTest::MoveTo(Vec2 p) {
   Push(e);
 }
 
-void WindowTest::Key(SDL_Scancode key, bool down) {
+void PushKey(SDL_Scancode key, bool down) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
   e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
   e.key.keysym.scancode = key;
   e.key.keysym.sym = SDL_GetKeyFromScancode(key);
   Push(e);
+}
+
+void WindowTest::Press(Vec2 p) {
+  PushPress(p);
+}
+
+void WindowTest::Release(Vec2 p) {
+  PushRelease(p);
+}
+
+void WindowTest::MoveTo(Vec2 p) {
+  PushMove(p);
+}
+
+void WindowTest::Key(SDL_Scancode key, bool down) {
+  PushKey(key, down);
 }

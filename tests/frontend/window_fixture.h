@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,19 @@ bool HasHue(Color c, Color expected);
 
 // Pixels of `p` within `tolerance` of `c` in the box of `half` pixels each way around `centre`.
 int CountNear(const Picture& p, Color c, float tolerance, Vec2 centre, int half);
+
+// Runs `frames` frames of `frontEnd` and returns the last one's picture, saved to `file` as a PNG
+// and read back.
+Picture ShootFrames(FrontEnd& frontEnd, const std::filesystem::path& file, int frames);
+// Runs `n` frames of `frontEnd`.
+void RunFrames(FrontEnd& frontEnd, int n);
+
+// Synthetic window events, as the window system would send them: the left mouse button going
+// down, the mouse moving, the button coming up (window pixels), a key.
+void PushPress(Vec2 p);
+void PushMove(Vec2 p);
+void PushRelease(Vec2 p);
+void PushKey(SDL_Scancode key, bool down);
 
 class WindowTest : public ::testing::Test {
  protected:
