@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@
 #include "game/resources/player_inventory.h"
 #include "game/resources/ressource_to_farm.h"
 #include "platform/core/time.h"
+#include "platform/nav/nav_agent.h"
 #include "platform/services/haptic_feedback.h"
+#include "platform/ui/text_label.h"
 #include "tests/game/support/game_world.h"
 #include "tests/platform/input/joystick_drag.h"
 #include "tests/platform/ui/ui_press.h"
@@ -71,12 +75,48 @@ class ShippedPlay : public ::testing::Test {
     w.Step();
     return arrived;
   }
+  // Walks the character into the node `name` (a portal, a zone, a bridge's soldier portal).
+  bool WalkInto(const char* name, float seconds, float near = 0.3f) {
+    return WalkTo(Node(name).Position(), seconds, near);
+  }
+  // The text a player reads on the label of the node `name`.
+  const std::string& Text(const char* name) { return Node(name).GetComponent<TextLabel>()->text; }
+  // The node at `path` (child names) below the node `name`.
+  SceneNode& Below(const char* name, std::initializer_list<const char*> path) {
+    SceneNode* node = &Node(name);
+    for (const char* child : path) {
+      node = node->FindChild(child);
+      if (!node) throw std::runtime_error(std::string("no node ") + child + " below " + name);
+    }
+    return *node;
+  }
+  // What a bridge's label says it still needs.
+  int BridgeNeeds(const char* bridge) {
+    return std::stoi(
+        Below(bridge, {"LabelPanel", "Row", "TextNeeded"}).GetComponent<TextLabel>()->text);
+  }
   // Roots tagged `tag` (the level's sources, the loose pieces, the soldiers).
   std::vector<SceneNode*> Roots(const char* tag) {
     std::vector<SceneNode*> out;
     for (const auto& root : w.engine().Roots())
       if (root->CompareTag(tag)) out.push_back(root.get());
     return out;
+  }
+
+  // Walks from the start into the prairie portal and waits out the teleport's zoom.
+  void EnterPrairie() {
+    ASSERT_TRUE(WalkInto("PortalBrick", 5.0f));
+    w.RunFor(1.0f);
+  }
+  // Whether the character is in the level world: home hidden, the levels shown, the prairie's
+  // ground laid out, the character placed on the navigation mesh.
+  void ExpectOnThePrairie() {
+    EXPECT_FALSE(Node("Home").ActiveInHierarchy());
+    EXPECT_TRUE(Node("Levels").ActiveInHierarchy());
+    EXPECT_TRUE(Node("Prairie").ActiveSelf());
+    EXPECT_FALSE(Node("Snow").ActiveSelf());
+    const NavAgent* agent = Player().GetComponent<NavAgent>();
+    EXPECT_TRUE(agent->Enabled() && agent->IsOnNavMesh());
   }
 
   // Pieces released so far of `type`: those lying loose and those picked up (each pickup
@@ -200,9 +240,7 @@ TEST_F(ShippedPlay, TheBoughtPortalLeadsToASnowLevelThatTheSwordWins) {
 }
 
 TEST_F(ShippedPlay, ThePrairiesPilesChoppedWhereTheyStandShedNearlyAllOntoTheStartIsland) {
-  // The trip as the prairie portal starts it, from the character's start point.
-  PlayerController::Instance()->TeleportToBrick();
-  w.RunFor(1.0f);
+  EnterPrairie();
   ASSERT_TRUE(Node("Prairie").ActiveSelf());
   std::vector<Ref<SceneNode>> piles;
   for (SceneNode* pile : Roots("Ressource")) piles.push_back(pile);
@@ -225,6 +263,23 @@ TEST_F(ShippedPlay, ThePrairiesPilesChoppedWhereTheyStandShedNearlyAllOntoTheSta
   w.RunFor(2.0f);
   EXPECT_EQ(Shed(RessourceManager::BROKEN_BRICK), 8 * 16);
   EXPECT_LE(FellOff(), 3);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
+}
+
+TEST_F(ShippedPlay, ThePrairiePortalLeadsToALevelWithItsPilesAndBridgeNeeds) {
+  EnterPrairie();
+  ExpectOnThePrairie();
+  const std::vector<SceneNode*> piles = Roots("Ressource");
+  EXPECT_EQ(piles.size(), 8u);
+  for (const SceneNode* pile : piles) EXPECT_TRUE(pile->GetComponent<RessourceToFarm>());
+  for (const char* bridge : {"BridgeL", "BridgeR"}) {
+    EXPECT_GE(BridgeNeeds(bridge), 40) << bridge;
+    EXPECT_LT(BridgeNeeds(bridge), 70) << bridge;
+  }
+  EXPECT_EQ(Text("Count0"), "0");
+  ASSERT_EQ(w.analytics().Calls().size(), 3u);
+  EXPECT_EQ(w.analytics().Calls()[1].eventName, "level_start");
+  EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay, 0), 1);
   EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
 }
 
