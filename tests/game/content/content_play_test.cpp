@@ -467,6 +467,23 @@ TEST_F(ShippedPlay, TheMainRoadGathersOpensABridgeWinsTheLevelAndBuildsTheCastle
   EXPECT_EQ(w.log.CountLevel(LogLevel::Warning), 0);
 }
 
+TEST_F(ShippedPlay, TheEndZoneLeftBeforeVictoryTakesTheCharacterHomeWithWhatItGathered) {
+  EnterPrairie();
+  ASSERT_TRUE(ChopNearestPile());
+  PickUpLoosePieces();
+  const int gathered = BrokenBricksShown();
+  EXPECT_GT(gathered, 0);
+  ASSERT_TRUE(WalkInto("EndZoneStart", 5.0f, 0.5f));
+  w.Step();
+  EXPECT_TRUE(Node("Home").ActiveInHierarchy());
+  EXPECT_FALSE(Node("Levels").ActiveInHierarchy());
+  EXPECT_FALSE(Node("BtnNext").ActiveInHierarchy());
+  EXPECT_EQ(BrokenBricksShown(), gathered);
+  EXPECT_EQ(FinishResults(), std::vector<std::string>{});
+  EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay, 0), 1);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
+}
+
 TEST(ShippedRestart, AFinishedHomeShowsEveryModelTheOpenPortalAndNoFence) {
   GameWorld w;
   for (int k = 0; k < 4; ++k) {
