@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,11 @@
 #include "game/resources/player_inventory.h"
 #include "game/resources/ressource_to_farm.h"
 #include "platform/core/time.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/physics/collider.h"
 #include "platform/services/haptic_feedback.h"
+#include "platform/ui/mesh_renderer.h"
+#include "platform/ui/text_label.h"
 #include "tests/game/support/game_world.h"
 #include "tests/platform/input/joystick_drag.h"
 #include "tests/platform/ui/ui_press.h"
@@ -71,11 +78,155 @@ class ShippedPlay : public ::testing::Test {
     w.Step();
     return arrived;
   }
+  // Walks the character into the node `name` (a portal, a zone, a bridge's soldier portal).
+  bool WalkInto(const char* name, float seconds, float near = 0.3f) {
+    return WalkTo(Node(name).Position(), seconds, near);
+  }
+  // The text a player reads on the label of the node `name`.
+  const std::string& Text(const char* name) { return Node(name).GetComponent<TextLabel>()->text; }
+  // The node at `path` (child names) below the node `name`.
+  SceneNode& Below(const char* name, std::initializer_list<const char*> path) {
+    SceneNode* node = &Node(name);
+    for (const char* child : path) {
+      node = node->FindChild(child);
+      if (!node) throw std::runtime_error(std::string("no node ") + child + " below " + name);
+    }
+    return *node;
+  }
+  // What a bridge's label says it still needs.
+  int BridgeNeeds(const char* bridge) {
+    return std::stoi(
+        Below(bridge, {"LabelPanel", "Row", "TextNeeded"}).GetComponent<TextLabel>()->text);
+  }
   // Roots tagged `tag` (the level's sources, the loose pieces, the soldiers).
   std::vector<SceneNode*> Roots(const char* tag) {
     std::vector<SceneNode*> out;
     for (const auto& root : w.engine().Roots())
       if (root->CompareTag(tag)) out.push_back(root.get());
+    return out;
+  }
+
+  // Walks from the start into the prairie portal and waits out the teleport's zoom.
+  void EnterPrairie() {
+    ASSERT_TRUE(WalkInto("PortalBrick", 5.0f));
+    w.RunFor(1.0f);
+  }
+  // Whether the character is in the level world: home hidden, the levels shown, the prairie's
+  // ground laid out, the character placed on the navigation mesh.
+  void ExpectOnThePrairie() {
+    EXPECT_FALSE(Node("Home").ActiveInHierarchy());
+    EXPECT_TRUE(Node("Levels").ActiveInHierarchy());
+    EXPECT_TRUE(Node("Prairie").ActiveSelf());
+    EXPECT_FALSE(Node("Snow").ActiveSelf());
+    const NavAgent* agent = Player().GetComponent<NavAgent>();
+    EXPECT_TRUE(agent->Enabled() && agent->IsOnNavMesh());
+  }
+
+  // The broken bricks the HUD's count row shows.
+  int BrokenBricksShown() { return std::stoi(Text("Count0")); }
+  // The bag's visible pieces of broken brick.
+  int BagPiecesShown() {
+    int shown = 0;
+    for (const auto& piece : Below("Bag", {"Stack0"}).Children()) shown += piece->ActiveSelf();
+    return shown;
+  }
+  // Floating "+" texts on the HUD.
+  int EarnTextsShown() {
+    int shown = 0;
+    for (const auto& child : Node("HUD").Children())
+      if (const TextLabel* label = child->GetComponent<TextLabel>())
+        shown += child->ActiveInHierarchy() && label->text.rfind('+', 0) == 0;
+    return shown;
+  }
+
+  // Walks into the unchopped pile nearest to the character and stays until it has shed all it
+  // holds; an entry made while a chop of another pile was pending is walked out of and in
+  // again. False when no pile is left or the pile would not break.
+  bool ChopNearestPile() {
+    SceneNode* pile = nullptr;
+    for (SceneNode* p : Roots("Ressource"))
+      if (!p->GetComponent<RessourceToFarm>()->isFarmed &&
+          (!pile || Vec3::Distance(p->Position(), Player().Position()) <
+                        Vec3::Distance(pile->Position(), Player().Position())))
+        pile = p;
+    if (!pile) return false;
+    const RessourceToFarm& farm = *pile->GetComponent<RessourceToFarm>();
+    const Vec3 at = pile->Position();
+    for (int entry = 0; entry < 4 && !farm.isFarmed; ++entry) {
+      WalkTo(at, 4.0f, 0.5f);
+      w.RunFor(2.0f);
+      if (farm.isFarmed) break;
+      WalkTo(at + Vec3(0, 0, at.z > 0 ? -3.0f : 3.0f), 2.0f);
+      w.RunFor(0.4f);
+    }
+    return farm.isFarmed;
+  }
+  // Loose pieces a player walks to: lying on the start island away from the bridges' zones and
+  // the end zone, not yet flying to the character.
+  std::vector<SceneNode*> LoosePieces() {
+    std::vector<SceneNode*> out;
+    for (SceneNode* piece : Roots("RessourceToPick")) {
+      const Vec3 at = piece->Position();
+      const Collider* collider = piece->GetComponent<Collider>();
+      if (collider && collider->Enabled() && at.y > -1.0f && at.x > 3.5f && at.x < 13.0f &&
+          std::abs(at.z) < 11.5f)
+        out.push_back(piece);
+    }
+    return out;
+  }
+  // Walks over the loose pieces, nearest first, until none is left.
+  void PickUpLoosePieces() {
+    for (int walk = 0; walk < 100; ++walk) {
+      const std::vector<SceneNode*> pieces = LoosePieces();
+      if (pieces.empty()) return;
+      SceneNode* nearest = pieces.front();
+      for (SceneNode* piece : pieces)
+        if (Vec3::Distance(piece->Position(), Player().Position()) <
+            Vec3::Distance(nearest->Position(), Player().Position()))
+          nearest = piece;
+      WalkTo(nearest->Position(), 2.0f, 0.2f);
+    }
+  }
+  // Chops piles and picks up their pieces until the HUD shows at least `wanted` broken bricks.
+  void GatherAtLeast(int wanted) {
+    while (BrokenBricksShown() < wanted) {
+      ASSERT_TRUE(ChopNearestPile()) << "the piles ran out at " << BrokenBricksShown();
+      PickUpLoosePieces();
+    }
+  }
+  // The bridge of the two whose label asks for less.
+  const char* CheaperBridge() {
+    return BridgeNeeds("BridgeL") <= BridgeNeeds("BridgeR") ? "BridgeL" : "BridgeR";
+  }
+  // Stands in the zone of `bridge` until its label panel goes, as its unlock does (true), or
+  // `seconds` have passed (false); `paid` is what the count row lost meanwhile.
+  bool FeedBridge(const char* bridge, float seconds, int& paid) {
+    const Vec3 zone = Node(bridge).Position() + Vec3(4.5f, 0, 0);
+    // Up to the zone's edge, then the count row read before the deliveries start.
+    if (!WalkTo(zone + Vec3(2.5f, 0, 0), 6.0f)) return false;
+    const int before = BrokenBricksShown();
+    const double end = Time::GameTime() + seconds;
+    while (Below(bridge, {"LabelPanel"}).ActiveSelf() && Time::GameTime() < end) WalkTo(zone, 0.1f);
+    paid = before - BrokenBricksShown();
+    return !Below(bridge, {"LabelPanel"}).ActiveSelf();
+  }
+  // Walks into each enemy in turn, the sword striking while the character stays in contact and
+  // the soldiers fighting beside it, until all have fallen.
+  void FightEveryEnemy() {
+    for (const auto& enemy : Node("Ennemis").Children()) {
+      const Ennemi& e = *enemy->GetComponent<Ennemi>();
+      const double giveUp = Time::GameTime() + 30.0;
+      while (!e.isDead && Time::GameTime() < giveUp) WalkTo(enemy->Position(), 0.25f, 0.5f);
+      EXPECT_TRUE(e.isDead) << enemy->Name() << " still stands";
+    }
+  }
+  // The "level_finish" events reported, as their "result" parameters.
+  std::vector<std::string> FinishResults() {
+    std::vector<std::string> out;
+    for (const AnalyticsCall& call : w.analytics().Calls())
+      if (call.eventName == "level_finish")
+        for (const AnalyticsParameter& p : call.parameters)
+          if (p.name == "result") out.push_back(p.value);
     return out;
   }
 
@@ -200,9 +351,7 @@ TEST_F(ShippedPlay, TheBoughtPortalLeadsToASnowLevelThatTheSwordWins) {
 }
 
 TEST_F(ShippedPlay, ThePrairiesPilesChoppedWhereTheyStandShedNearlyAllOntoTheStartIsland) {
-  // The trip as the prairie portal starts it, from the character's start point.
-  PlayerController::Instance()->TeleportToBrick();
-  w.RunFor(1.0f);
+  EnterPrairie();
   ASSERT_TRUE(Node("Prairie").ActiveSelf());
   std::vector<Ref<SceneNode>> piles;
   for (SceneNode* pile : Roots("Ressource")) piles.push_back(pile);
@@ -225,6 +374,113 @@ TEST_F(ShippedPlay, ThePrairiesPilesChoppedWhereTheyStandShedNearlyAllOntoTheSta
   w.RunFor(2.0f);
   EXPECT_EQ(Shed(RessourceManager::BROKEN_BRICK), 8 * 16);
   EXPECT_LE(FellOff(), 3);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
+}
+
+TEST_F(ShippedPlay, ThePrairiePortalLeadsToALevelWithItsPilesAndBridgeNeeds) {
+  EnterPrairie();
+  ExpectOnThePrairie();
+  const std::vector<SceneNode*> piles = Roots("Ressource");
+  EXPECT_EQ(piles.size(), 8u);
+  for (const SceneNode* pile : piles) EXPECT_TRUE(pile->GetComponent<RessourceToFarm>());
+  for (const char* bridge : {"BridgeL", "BridgeR"}) {
+    EXPECT_GE(BridgeNeeds(bridge), 40) << bridge;
+    EXPECT_LT(BridgeNeeds(bridge), 70) << bridge;
+  }
+  EXPECT_EQ(Text("Count0"), "0");
+  ASSERT_EQ(w.analytics().Calls().size(), 3u);
+  EXPECT_EQ(w.analytics().Calls()[1].eventName, "level_start");
+  EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay, 0), 1);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
+}
+
+TEST_F(ShippedPlay, TheMainRoadGathersOpensABridgeWinsTheLevelAndBuildsTheCastleAtHome) {
+  EnterPrairie();
+  ExpectOnThePrairie();
+  const char* bridge = CheaperBridge();
+  const int needed = BridgeNeeds(bridge);
+
+  // A pile chopped: its pieces fly; each walked over goes to the bag, the count row and the
+  // store, with a floating text.
+  ASSERT_TRUE(ChopNearestPile());
+  EXPECT_EQ(Shed(RessourceManager::BROKEN_BRICK), 16);
+  ASSERT_FALSE(LoosePieces().empty());
+  const int before = BrokenBricksShown();
+  WalkTo(LoosePieces().front()->Position(), 2.0f, 0.2f);
+  const int shown = BrokenBricksShown();
+  EXPECT_GT(shown, before);
+  EXPECT_EQ(shown % 3, 0);
+  EXPECT_EQ(BagPiecesShown(), std::min(shown, 20));
+  EXPECT_GE(EarnTextsShown(), 1);
+  EXPECT_EQ(w.store().Get(ProgressKeys::Item(RessourceManager::BROKEN_BRICK), 0), shown);
+
+  // Enough for the bridge and, back home, the castle.
+  GatherAtLeast(needed + 60);
+  EXPECT_EQ(BagPiecesShown(), 20);
+
+  // The cheaper bridge fed from the stock until it unlocks: its block goes, its bricks light.
+  const MaterialRef dark =
+      Below(bridge, {"Bloc of ressources", "Brick49"}).GetComponent<MeshRenderer>()->sharedMaterial;
+  int paid = 0;
+  ASSERT_TRUE(FeedBridge(bridge, 5.0f, paid)) << bridge << " asked for " << needed;
+  EXPECT_EQ(paid, needed);
+  w.RunFor(1.5f);
+  EXPECT_FALSE(Below(bridge, {"Blok"}).ActiveSelf());
+  for (const auto& brick : Below(bridge, {"Bloc of ressources"}).Children())
+    EXPECT_NE(brick->GetComponent<MeshRenderer>()->sharedMaterial.Get(), dark.Get())
+        << brick->Name() << " still dark";
+
+  // Over the deck into its soldier portal: the soldiers its label promised.
+  const int promised = std::stoi(Below(bridge, {"SoldierCount"}).GetComponent<TextLabel>()->text);
+  const std::string portal = std::string("SoldierPortal") + bridge[6];
+  ASSERT_TRUE(WalkInto(portal.c_str(), 4.0f, 0.6f));
+  w.Step();
+  EXPECT_EQ(static_cast<int>(Roots("Soldier").size()), promised);
+
+  FightEveryEnemy();
+  w.RunFor(1.0f);
+  EXPECT_TRUE(Node("LevelComplete").ActiveInHierarchy());
+  EXPECT_TRUE(Node("BtnNext").ActiveInHierarchy());
+  EXPECT_EQ(FinishResults(), std::vector<std::string>{"win"});
+  EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay, 0), 2);
+  const int kept = BrokenBricksShown();
+
+  // Next, tapped: home again with what was gathered and the level counter kept.
+  Tap("BtnNext");
+  w.Step();
+  EXPECT_TRUE(Node("Home").ActiveInHierarchy());
+  EXPECT_FALSE(Node("Levels").ActiveInHierarchy());
+  EXPECT_FALSE(Node("LevelComplete").ActiveInHierarchy());
+  EXPECT_EQ(BrokenBricksShown(), kept);
+  EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay, 0), 2);
+
+  // The castle's zone takes 60 until it stands, and the brick workshop's foundation appears.
+  ASSERT_TRUE(WalkTo(Node("Castle").Position() + Vec3(4, 0, 0), 6.0f));
+  w.RunFor(3.0f);
+  EXPECT_TRUE(Below("Castle", {"Model"}).ActiveSelf());
+  EXPECT_FALSE(Below("Castle", {"Foundation"}).ActiveSelf());
+  EXPECT_TRUE(Below("BrickWorkshop", {"Foundation"}).ActiveSelf());
+  EXPECT_EQ(BrokenBricksShown(), kept - 60);
+  EXPECT_EQ(w.store().Get(ProgressKeys::Building(0), 0), 1);
+  EXPECT_EQ(w.store().Get(ProgressKeys::BuildingDeploy(1), 0), 1);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Warning), 0);
+}
+
+TEST_F(ShippedPlay, TheEndZoneLeftBeforeVictoryTakesTheCharacterHomeWithWhatItGathered) {
+  EnterPrairie();
+  ASSERT_TRUE(ChopNearestPile());
+  PickUpLoosePieces();
+  const int gathered = BrokenBricksShown();
+  EXPECT_GT(gathered, 0);
+  ASSERT_TRUE(WalkInto("EndZoneStart", 5.0f, 0.5f));
+  w.Step();
+  EXPECT_TRUE(Node("Home").ActiveInHierarchy());
+  EXPECT_FALSE(Node("Levels").ActiveInHierarchy());
+  EXPECT_FALSE(Node("BtnNext").ActiveInHierarchy());
+  EXPECT_EQ(BrokenBricksShown(), gathered);
+  EXPECT_EQ(FinishResults(), std::vector<std::string>{});
+  EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay, 0), 1);
   EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
 }
 
