@@ -26,6 +26,7 @@
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/services/haptic_feedback.h"
+#include "platform/ui/anim_params.h"
 #include "platform/ui/mesh_renderer.h"
 #include "platform/ui/text_label.h"
 #include "tests/game/support/game_world.h"
@@ -465,6 +466,73 @@ TEST_F(ShippedPlay, TheMainRoadGathersOpensABridgeWinsTheLevelAndBuildsTheCastle
   EXPECT_EQ(w.store().Get(ProgressKeys::BuildingDeploy(1), 0), 1);
   EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
   EXPECT_EQ(w.log.CountLevel(LogLevel::Warning), 0);
+}
+
+TEST_F(ShippedPlay, TheEnemiesKillAFleeingCharacterAndOnlyTheNextButtonShows) {
+  EnterPrairie();
+  const char* bridge = CheaperBridge();
+  GatherAtLeast(BridgeNeeds(bridge));
+  int paid = 0;
+  ASSERT_TRUE(FeedBridge(bridge, 5.0f, paid));
+  w.RunFor(1.5f);
+
+  // Over the deck and past its soldier portal, wide of it, so no soldier fights.
+  const float side = Node(bridge).Position().z;
+  ASSERT_TRUE(WalkTo({-5.5f, 0, side}, 6.0f));
+  ASSERT_TRUE(WalkTo({-6.5f, 0, side * 0.5f}, 2.0f));
+  ASSERT_TRUE(Roots("Soldier").empty());
+
+  // Each enemy touched, which sets it chasing the character.
+  for (const auto& enemy : Node("Ennemis").Children()) {
+    const Ennemi& e = *enemy->GetComponent<Ennemi>();
+    const double giveUp = Time::GameTime() + 4.0;
+    while (!e.isFocus && Time::GameTime() < giveUp) WalkTo(enemy->Position(), 0.1f, 1.2f);
+    ASSERT_TRUE(e.isFocus) << enemy->Name() << " was not woken";
+  }
+
+  // Then fled round the arena at half deflection, just slower than the enemies: they stay
+  // behind the character and strike its back while the sword, facing the way, never reaches
+  // them.
+  const Vec3 centre = Node("ArenaIsland").Position();
+  const float radius = 7.0f;
+  const double giveUp = Time::GameTime() + 40.0;
+  PlayerController& player = *PlayerController::Instance();
+  while (!player.IsDead() && Time::GameTime() < giveUp) {
+    Vec3 out = Player().Position() - centre;
+    out.y = 0;
+    const float off = radius - out.Length();
+    out = out.Normalized();
+    Vec3 way = Vec3(-out.z, 0, out.x) + out * (0.5f * off);
+    way = way.Normalized() * 0.5f;
+    finger.Hold({way.z, -way.x});
+    w.Step();
+  }
+  ASSERT_TRUE(player.IsDead()) << "life " << PlayerData::Instance()->life;
+  int standing = 0;
+  for (const auto& enemy : Node("Ennemis").Children())
+    standing += !enemy->GetComponent<Ennemi>()->isDead;
+  EXPECT_GT(standing, 0);
+
+  // Dead: the death animation, no walking on a held stick, Next alone, the loss reported once.
+  EXPECT_TRUE(Below("Player", {"Model"}).GetComponent<AnimParams>()->GetBool("death"));
+  const Vec3 fell = Player().Position();
+  w.RunFor(1.0f);
+  finger.Release();
+  w.Step();
+  EXPECT_LT(Vec3::Distance(Player().Position(), fell), 0.05f);
+  EXPECT_TRUE(Node("BtnNext").ActiveInHierarchy());
+  EXPECT_FALSE(Node("LevelComplete").ActiveInHierarchy());
+  EXPECT_EQ(FinishResults(), std::vector<std::string>{"lose"});
+  EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay, 0), 1);
+
+  Tap("BtnNext");
+  w.Step();
+  EXPECT_TRUE(Node("Home").ActiveInHierarchy());
+  EXPECT_FALSE(Node("Levels").ActiveInHierarchy());
+  EXPECT_FALSE(Node("BtnNext").ActiveInHierarchy());
+  EXPECT_EQ(FinishResults(), std::vector<std::string>{"lose"});
+  EXPECT_EQ(w.store().Get(ProgressKeys::kLevelDisplay, 0), 1);
+  EXPECT_EQ(w.log.CountLevel(LogLevel::Error), 0);
 }
 
 TEST_F(ShippedPlay, TheEndZoneLeftBeforeVictoryTakesTheCharacterHomeWithWhatItGathered) {
