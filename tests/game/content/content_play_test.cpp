@@ -140,9 +140,8 @@ class ShippedPlay : public ::testing::Test {
     return shown;
   }
 
-  // Walks into the unchopped pile nearest to the character and stays until it has shed all it
-  // holds; an entry made while a chop of another pile was pending is walked out of and in
-  // again. False when no pile is left or the pile would not break.
+  // Chops the unchopped pile nearest to the character (ChopPile). False when no pile is left or
+  // the pile would not break.
   bool ChopNearestPile() {
     SceneNode* pile = nullptr;
     for (SceneNode* p : Roots("Ressource"))
@@ -150,9 +149,15 @@ class ShippedPlay : public ::testing::Test {
           (!pile || Vec3::Distance(p->Position(), Player().Position()) <
                         Vec3::Distance(pile->Position(), Player().Position())))
         pile = p;
-    if (!pile) return false;
-    const RessourceToFarm& farm = *pile->GetComponent<RessourceToFarm>();
-    const Vec3 at = pile->Position();
+    return pile && ChopPile(*pile);
+  }
+
+  // Walks into `pile` and stays until it has shed all it holds; an entry made while a chop of
+  // another pile was pending is walked out of (towards the island's middle row) and in again.
+  // False when the pile would not break.
+  bool ChopPile(const SceneNode& pile) {
+    const RessourceToFarm& farm = *pile.GetComponent<RessourceToFarm>();
+    const Vec3 at = pile.Position();
     for (int entry = 0; entry < 4 && !farm.isFarmed; ++entry) {
       WalkTo(at, 4.0f, 0.5f);
       w.RunFor(2.0f);
@@ -357,21 +362,8 @@ TEST_F(ShippedPlay, ThePrairiesPilesChoppedWhereTheyStandShedNearlyAllOntoTheSta
   std::vector<Ref<SceneNode>> piles;
   for (SceneNode* pile : Roots("Ressource")) piles.push_back(pile);
   ASSERT_EQ(piles.size(), 8u);
-  for (const Ref<SceneNode>& pile : piles) {
-    const RessourceToFarm& farm = *pile->GetComponent<RessourceToFarm>();
-    const Vec3 at = pile->Position();
-    // Standing in a pile chops it again and again; an entry made while a chop of another pile
-    // was pending is walked out of and in again.
-    for (int entry = 0; entry < 4 && !farm.isFarmed; ++entry) {
-      WalkTo(at, 4.0f, 0.5f);
-      w.RunFor(2.0f);
-      if (farm.isFarmed) break;
-      // Out towards the island's middle row and back in once no chop is pending.
-      WalkTo(at + Vec3(0, 0, at.z > 0 ? -3.0f : 3.0f), 2.0f);
-      w.RunFor(0.4f);
-    }
-    EXPECT_TRUE(farm.isFarmed) << "the pile at " << testing::PrintToString(at);
-  }
+  for (const Ref<SceneNode>& pile : piles)
+    EXPECT_TRUE(ChopPile(*pile)) << "the pile at " << testing::PrintToString(pile->Position());
   w.RunFor(2.0f);
   EXPECT_EQ(Shed(RessourceManager::BROKEN_BRICK), 8 * 16);
   EXPECT_LE(FellOff(), 3);
