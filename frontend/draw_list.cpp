@@ -1,6 +1,7 @@
 #include "frontend/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "frontend/particle_burst.h"
 #include "platform/scene/engine.h"
@@ -59,6 +60,30 @@ float Depth(const CameraView& view, Vec3 p) {
   return Vec3::Dot(p - view.position, view.forward);
 }
 
+// Whether the light's range reaches the primitive's box (its scaled size, turned with its node),
+// which holds every shape drawn for it.
+bool Reaches(const PointLight& light, const MeshInstance& m) {
+  const Vec3 local = m.rotation.Inverse() * (light.position - m.position);
+  const Vec3 half = Vec3::Scale(m.size, m.scale) * 0.5f;
+  const auto outside = [](float v, float h) { return std::max(std::fabs(v) - std::fabs(h), 0.0f); };
+  const Vec3 gap{outside(local.x, half.x), outside(local.y, half.y), outside(local.z, half.z)};
+  return gap.SqrLength() < light.range * light.range;
+}
+
+// Leaves out the lights that brighten no pixel: no range, no intensity, or no drawn primitive
+// within range. Every light left costs each drawn pixel its share of the shading, wherever it is.
+void DropUnseenLights(DrawList& out) {
+  const auto reachesAny = [&](const PointLight& l) {
+    if (l.range <= 0.0f || l.intensity <= 0.0f) return false;
+    const auto lit = [&](const MeshInstance& m) { return Reaches(l, m); };
+    return std::any_of(out.opaque.begin(), out.opaque.end(), lit) ||
+           std::any_of(out.transparent.begin(), out.transparent.end(), lit);
+  };
+  out.lights.erase(std::remove_if(out.lights.begin(), out.lights.end(),
+                                  [&](const PointLight& l) { return !reachesAny(l); }),
+                   out.lights.end());
+}
+
 }  // namespace
 
 void DrawList::Clear() {
@@ -75,6 +100,7 @@ void CollectDrawList(Engine& engine, const CameraView& view, double gameTime, Dr
   out.Clear();
   Walk walk{view, gameTime, engine.LayerNames().NameToLayer("UI"), out};
   for (const auto& root : engine.Roots()) walk.Node(*root, false);
+  DropUnseenLights(out);
   auto farFirst = [&](Vec3 a, Vec3 b) { return Depth(view, a) > Depth(view, b); };
   std::stable_sort(out.transparent.begin(), out.transparent.end(),
                    [&](const MeshInstance& a, const MeshInstance& b) {

@@ -1,8 +1,9 @@
 #pragma once
 // What one frame draws of the world, gathered from the scene in one walk: the primitive meshes
 // (opaque apart from see-through, the latter far to near), camera-facing quads (world
-// sprites and particle bursts), world texts, the scene's lights, and the roots of the UI (nodes
-// on the "UI" layer, drawn by the HUD painter rather than in the world).
+// sprites and particle bursts), world texts, the scene's lights that reach a drawn primitive, and
+// the roots of the UI (nodes on the "UI" layer, drawn by the HUD painter rather than in the
+// world).
 //
 // Only active nodes and enabled components take part; a renderer without a material draws white.
 // Pointers into the scene are valid until the scene next changes (the next frame): the list is
