@@ -10,13 +10,9 @@
 #include "platform/scene/node_template.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
-#include "tests/support/print_values.h"
+#include "tests/support/scene_text.h"
 
 namespace {
-
-std::string Json(Vec3 v) {
-  return "[" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + "]";
-}
 
 // The level: the HUD's joystick and life bar, the main camera 9 units towards +X and 11 up from
 // the origin looking at it, walkable ground 60 x 60 with its top at y 0, and the character.

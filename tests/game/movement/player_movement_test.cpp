@@ -17,12 +17,9 @@
 #include "platform/ui/camera.h"
 #include "tests/game/support/game_world.h"
 #include "tests/support/near.h"
+#include "tests/support/scene_text.h"
 
 namespace {
-
-std::string Json(Vec3 v) {
-  return "[" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + "]";
-}
 
 // The HUD's joystick (full deflection at its default 100 pixels).
 const std::string kHud = R"(
