@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "platform/core/time.h"
-#include "platform/input/input_module.h"
 #include "platform/scene/node_template.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
@@ -36,9 +35,6 @@ std::string Level(Vec3 playerAt) {
     {"class": "NavAgent", "fields": {"radius": 0.3}}],
    "children": [{"id": "model", "name": "Model", "components": [{"class": "AnimParams"}]}]}]})";
 }
-
-// Where the finger goes down: the lower half of the screen.
-constexpr Vec2 kTouch{640, 560};
 
 SceneNode& Place(const char* asset, Vec3 at) {
   std::string error;
@@ -74,18 +70,6 @@ Soldier& CombatWorld::AddSoldier(Vec3 at) {
 
 void CombatWorld::HoldStill(Soldier& soldier) {
   soldier.Node().GetComponent<NavAgent>()->SetEnabled(false);
-}
-
-void CombatWorld::Hold(Vec2 stick) {
-  InputModule& input = *InputModule::Current();
-  if (!touching_) input.QueuePointerDown(kTouch);
-  touching_ = true;
-  input.QueuePointerMove(kTouch + Vec2{stick.x, -stick.y} * 100.0f);
-}
-
-void CombatWorld::Release() {
-  InputModule::Current()->QueuePointerUp(kTouch);
-  touching_ = false;
 }
 
 int CombatWorld::Kills() const {
