@@ -6,17 +6,12 @@
 #include <stdexcept>
 
 #include "platform/core/time.h"
-#include "platform/input/input_module.h"
 #include "platform/scene/node_template.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
-#include "tests/support/print_values.h"
+#include "tests/support/scene_text.h"
 
 namespace {
-
-std::string Json(Vec3 v) {
-  return "[" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + "]";
-}
 
 // The level: the HUD's joystick and life bar, the main camera 9 units towards +X and 11 up from
 // the origin looking at it, walkable ground 60 x 60 with its top at y 0, and the character.
@@ -40,9 +35,6 @@ std::string Level(Vec3 playerAt) {
     {"class": "NavAgent", "fields": {"radius": 0.3}}],
    "children": [{"id": "model", "name": "Model", "components": [{"class": "AnimParams"}]}]}]})";
 }
-
-// Where the finger goes down: the lower half of the screen.
-constexpr Vec2 kTouch{640, 560};
 
 SceneNode& Place(const char* asset, Vec3 at) {
   std::string error;
@@ -78,18 +70,6 @@ Soldier& CombatWorld::AddSoldier(Vec3 at) {
 
 void CombatWorld::HoldStill(Soldier& soldier) {
   soldier.Node().GetComponent<NavAgent>()->SetEnabled(false);
-}
-
-void CombatWorld::Hold(Vec2 stick) {
-  InputModule& input = *InputModule::Current();
-  if (!touching_) input.QueuePointerDown(kTouch);
-  touching_ = true;
-  input.QueuePointerMove(kTouch + Vec2{stick.x, -stick.y} * 100.0f);
-}
-
-void CombatWorld::Release() {
-  InputModule::Current()->QueuePointerUp(kTouch);
-  touching_ = false;
 }
 
 int CombatWorld::Kills() const {

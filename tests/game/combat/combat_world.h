@@ -16,6 +16,7 @@
 #include "game/resources/player_data.h"
 #include "platform/physics/collider.h"
 #include "tests/game/support/game_world.h"
+#include "tests/platform/input/joystick_drag.h"
 
 // Counts the enemies' deaths as the level manager does.
 class KillLog : public Script, public EnnemiKillCounter {
@@ -38,10 +39,6 @@ class CombatWorld : public GameWorld {
   // Holds a soldier where it stands: its agent is switched off, the rest of it is untouched.
   static void HoldStill(Soldier& soldier);
 
-  // The finger down (or still down) and dragged so that the joystick reads `stick`; let go.
-  void Hold(Vec2 stick);
-  void Release();
-
   // Deaths the kill log has counted (0 without one).
   int Kills() const;
 
@@ -50,10 +47,12 @@ class CombatWorld : public GameWorld {
   Collider& playerCollider() const { return *player_->GetComponent<Collider>(); }
   AnimParams& playerModel() const;
 
+  // The finger on the joystick.
+  JoystickDrag finger;
+
  private:
   Ref<SceneNode> player_;
   Ref<KillLog> killLog_;
-  bool touching_ = false;
 };
 
 // Runs frames for `seconds` and gives the game times at which `value` changed.

@@ -146,12 +146,12 @@ TEST(EnnemiChase, TheCharacterWalkingIntoItsVolumeIsChasedAttackedAndHurt) {
   EXPECT_FALSE(e.isFocus);
   EXPECT_FALSE(ModelOf(e).GetBool("run"));
   // Up on the stick walks towards -X, into the enemy's volume (1.0 + the capsule's 0.4).
-  w.Hold({0, 1});
+  w.finger.Hold({0, 1});
   while (!e.isFocus && Time::GameTime() < 3.0) w.Step();
   ASSERT_TRUE(e.isFocus);
   EXPECT_EQ(e.targetPlayer.Get(), &w.player());
   EXPECT_LT(Vec3::Distance(w.player().Position(), e.Node().Position()), 1.4f + 0.1f);
-  w.Release();
+  w.finger.Release();
   // Standing there: attacks at most every 0.4 s, and the blade takes 3 a second.
   AnimParams& model = ModelOf(e);
   const std::vector<double> lives = ChangeTimes(w, 3.0f, [&] { return w.data().life; });
@@ -164,7 +164,7 @@ TEST(EnnemiChase, TheCharacterWalkingIntoItsVolumeIsChasedAttackedAndHurt) {
 
   // Walking away (down on the stick: +X) faster than it runs: it follows.
   const Vec3 before = e.Node().Position();
-  w.Hold({0, -1});
+  w.finger.Hold({0, -1});
   bool ran = false;
   for (int i = 0; i < 90; ++i) {
     w.Step();

@@ -27,7 +27,7 @@ TEST(SoldierFollow, SoldiersFollowTwoAndAHalfBehindTheWalkingCharacter) {
   std::vector<Soldier*> soldiers = {&w.AddSoldier({14, 0, -2}), &w.AddSoldier({14, 0, 0}),
                                     &w.AddSoldier({14, 0, 2})};
   // Right on the stick walks towards +Z for two seconds, then the character stands.
-  w.Hold({1, 0});
+  w.finger.Hold({1, 0});
   bool ran = false;
   for (int i = 0; i < 120; ++i) {
     w.Step();
@@ -40,7 +40,7 @@ TEST(SoldierFollow, SoldiersFollowTwoAndAHalfBehindTheWalkingCharacter) {
   }
   EXPECT_TRUE(ran);
   EXPECT_THAT(w.player().Position(), Vec3Near({10, 0, 12}, 0.15f));
-  w.Release();
+  w.finger.Release();
   w.RunFor(2.0f);
   const Vec3 behind{10, 0, 9.5f};
   for (Soldier* s : soldiers) {

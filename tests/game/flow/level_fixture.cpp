@@ -7,25 +7,11 @@
 #include "platform/input/virtual_joystick.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
+#include "tests/support/scene_text.h"
 
 namespace {
 
 const char* const kTerrainNames[] = {"Prairie", "Snow"};
-
-std::string Json(Vec3 v) {
-  return "[" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + "]";
-}
-
-// `items` joined with commas.
-std::string List(const std::vector<std::string>& items) {
-  std::string out;
-  for (const std::string& item : items) out += (out.empty() ? "" : ", ") + item;
-  return out;
-}
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
 
 std::string SpawnSet(int terrain, int set, int points) {
   std::vector<std::string> children;

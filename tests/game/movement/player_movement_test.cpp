@@ -10,19 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/input/input_module.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_file.h"
 #include "platform/services/haptic_feedback.h"
 #include "platform/ui/camera.h"
 #include "tests/game/support/game_world.h"
+#include "tests/platform/input/joystick_drag.h"
 #include "tests/support/near.h"
+#include "tests/support/scene_text.h"
 
 namespace {
-
-std::string Json(Vec3 v) {
-  return "[" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + "]";
-}
 
 // The HUD's joystick (full deflection at its default 100 pixels).
 const std::string kHud = R"(
@@ -59,9 +56,6 @@ const std::string kStartIsland = R"(
   {"name": "StartIsland", "position": [8, -0.5, 0], "components": [
     {"class": "BoxCollider", "fields": {"size": [16, 1, 24]}}, {"class": "NavWalkable"}]})";
 
-// Where the finger goes down: the lower half of the screen, away from every control.
-constexpr Vec2 kTouch{640, 560};
-
 class Walk : public ::testing::Test {
  protected:
   Walk() { HapticFeedback::Reset(); }
@@ -80,19 +74,8 @@ class Walk : public ::testing::Test {
     model = player->Child(0)->GetComponent<AnimParams>();
   }
 
-  // The finger down (or still down) and dragged so that the joystick reads `stick`.
-  void Hold(Vec2 stick) {
-    if (!touching_) input().QueuePointerDown(kTouch);
-    touching_ = true;
-    input().QueuePointerMove(kTouch + Vec2{stick.x, -stick.y} * 100.0f);
-  }
-  void Release() {
-    input().QueuePointerUp(kTouch);
-    touching_ = false;
-  }
   // Frames of one physics step each.
   void Steps(int n) { world.Steps(n, 0.02f); }
-  static InputModule& input() { return *InputModule::Current(); }
   // Medium pulses given since the last call.
   static int TakePulses() {
     int n = 0;
@@ -104,14 +87,12 @@ class Walk : public ::testing::Test {
   SceneNode* player = nullptr;
   PlayerMovement* movement = nullptr;
   AnimParams* model = nullptr;
-
- private:
-  bool touching_ = false;
+  JoystickDrag finger;
 };
 
 TEST_F(Walk, FullDeflectionUpForOneSecondWalksSpeedUnitsTowardsMinusXAndFacesIt) {
   Build(kHud + "," + Player({14, 0, 0}) + "," + kHomeGround);
-  Hold({0, 1});
+  finger.Hold({0, 1});
   Steps(50);
   EXPECT_THAT(player->Position(), Vec3Near({8, 0, 0}, 1e-3f));
   EXPECT_THAT(player->Forward(), Vec3Near({-1, 0, 0}));
@@ -121,12 +102,12 @@ TEST_F(Walk, FullDeflectionUpForOneSecondWalksSpeedUnitsTowardsMinusXAndFacesIt)
 
 TEST_F(Walk, ReleasedStickNeitherMovesNorTurnsAndStopsRunInTheNextStep) {
   Build(kHud + "," + Player({14, 0, 0}) + "," + kHomeGround);
-  Hold({0.6f, 0.8f});
+  finger.Hold({0.6f, 0.8f});
   Steps(30);
   EXPECT_EQ(TakePulses(), 2);
   const Vec3 position = player->Position();
   const Quat rotation = player->Rotation();
-  Release();
+  finger.Release();
   Steps(1);
   EXPECT_FALSE(model->GetBool("run"));
   Steps(25);
@@ -138,7 +119,7 @@ TEST_F(Walk, ReleasedStickNeitherMovesNorTurnsAndStopsRunInTheNextStep) {
 
 TEST_F(Walk, ClearedCanMoveKeepsTheCharacterIdleAndSilent) {
   Build(kHud + "," + Player({14, 0, 0}) + "," + kHomeGround);
-  Hold({0, 1});
+  finger.Hold({0, 1});
   Steps(15);
   EXPECT_TRUE(movement->canMove);  // from the first frame on
   EXPECT_EQ(TakePulses(), 1);
@@ -174,9 +155,9 @@ TEST_P(Pulses, ComeEveryQuarterSecondOfRunningAndAtMostOncePerFrame) {
   int index = 0;
   for (const Stretch& s : GetParam().stretches) {
     if (s.held)
-      Hold({0, 1});
+      finger.Hold({0, 1});
     else
-      Release();
+      finger.Release();
     world.Steps(s.frames, s.dt);
     EXPECT_EQ(TakePulses(), s.pulses) << "stretch " << index;
     ++index;
@@ -200,13 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Walk, FirstStepAfterBeingPlacedElsewhereFacesFromWhereItLastWalked) {
   Build(kHud + "," + Player({14, 0, 0}) + "," + kHomeGround);
-  Hold({0, 1});
+  finger.Hold({0, 1});
   Steps(10);
   const Vec3 walkedTo = player->Position();
-  Release();
+  finger.Release();
   Steps(1);
   player->SetPosition({10, 0, 8});  // as the arrival on a level places it
-  Hold({1, 0});
+  finger.Hold({1, 0});
   Steps(1);
   EXPECT_THAT(player->Position(), Vec3Near({10, 0, 8.12f}));
   EXPECT_THAT(player->Forward(), Vec3Near((player->Position() - walkedTo).Normalized()));
@@ -218,7 +199,7 @@ TEST_F(Walk, AStepWithoutMotionKeepsTheFacing) {
   // At the origin, where the last walked position starts, with speed 0: every facing vector is
   // zero.
   Build(kHud + "," + Player({0, 0, 0}, 0.0f) + "," + kHomeGround);
-  Hold({0, 1});
+  finger.Hold({0, 1});
   Steps(10);
   EXPECT_EQ(player->Position(), (Vec3{0, 0, 0}));
   EXPECT_THAT(player->Rotation(), QuatNear(Quat::Euler(0, 270, 0)));
@@ -229,7 +210,7 @@ TEST_F(Walk, AtHomeTheBodyIsPushedOutOfAWallAndSlidesAlongIt) {
   Build(kHud + "," + Player({14, 0, 0}) + "," + kHomeGround + "," + kWall);
   constexpr float kStopX = 9.5f + 0.4f;  // the wall's face plus the capsule's radius
   // Straight into the wall: it stops there and keeps facing it.
-  Hold({0, 1});
+  finger.Hold({0, 1});
   for (int i = 0; i < 75; ++i) {
     Steps(1);
     ASSERT_GE(player->Position().x, kStopX - 1e-3f) << "after step " << i;
@@ -238,7 +219,7 @@ TEST_F(Walk, AtHomeTheBodyIsPushedOutOfAWallAndSlidesAlongIt) {
   EXPECT_EQ(player->Position().y, 0.0f);
   EXPECT_THAT(player->Forward(), Vec3Near({-1, 0, 0}));
   // Up and right: it slides along the wall towards +Z, facing the way it slides.
-  Hold({std::sqrt(0.5f), std::sqrt(0.5f)});
+  finger.Hold({std::sqrt(0.5f), std::sqrt(0.5f)});
   for (int i = 0; i < 50; ++i) {
     Steps(1);
     ASSERT_GE(player->Position().x, kStopX - 1e-3f) << "after step " << i;
@@ -252,7 +233,7 @@ TEST_F(Walk, OnALevelThePlacedAgentKeepsTheWalkOnTheMesh) {
   Steps(1);  // the agent is placed in the navigation step
   // Up and right towards the island's edge at z 12: the mesh (0.5 inside it) holds it, and it
   // slides along the edge towards -X, facing the way it went.
-  Hold({std::sqrt(0.5f), std::sqrt(0.5f)});
+  finger.Hold({std::sqrt(0.5f), std::sqrt(0.5f)});
   for (int i = 0; i < 50; ++i) {
     Steps(1);
     ASSERT_LE(player->Position().z, 11.5f + 1e-3f) << "after step " << i;
@@ -262,7 +243,7 @@ TEST_F(Walk, OnALevelThePlacedAgentKeepsTheWalkOnTheMesh) {
   EXPECT_THAT(player->Forward(), Vec3Near({-1, 0, 0}, 1e-3f));
   // Straight into the edge: it stays there and keeps its facing.
   const Vec3 atEdge = player->Position();
-  Hold({1, 0});
+  finger.Hold({1, 0});
   Steps(25);
   EXPECT_THAT(player->Position(), Vec3Near(atEdge, 1e-3f));
   EXPECT_THAT(player->Forward(), Vec3Near({-1, 0, 0}, 1e-3f));
@@ -293,7 +274,7 @@ TEST_F(Walk, StickUpWalksTowardsTheTopOfTheScreenAndRightTowardsItsRight) {
     // The camera lags behind a short walk: it stays where it was posed.
     PoseAsTheFollowCamera(*camera, player->Position());
     const Vec3 before = camera->WorldToScreenPoint(player->Position());
-    Hold(c.stick);
+    finger.Hold(c.stick);
     Steps(10);
     const Vec3 after = camera->WorldToScreenPoint(player->Position());
     const Vec2 moved{after.x - before.x, after.y - before.y};
@@ -324,7 +305,7 @@ TEST_P(GoneReferences, WriteOneErrorPerStep) {
   world.engine().Destroy(*world.engine().FindNode(GetParam().node));
   Steps(1);
   world.log.Clear();
-  Hold({0, 1});
+  finger.Hold({0, 1});
   Steps(5);
   EXPECT_EQ(world.log.Count(LogLevel::Error, GetParam().error), 5);
   EXPECT_EQ(world.log.CountLevel(LogLevel::Error), 5);

@@ -17,16 +17,13 @@
 #include "platform/scene/scene_node.h"
 #include "tests/support/case_names.h"
 #include "tests/support/near.h"
+#include "tests/support/scene_text.h"
 #include "tests/support/test_world.h"
 
 namespace {
 
 constexpr float kDt = TestWorld::kFrame;
 constexpr float kMiddleY = 360.0f;  // the screen's middle row at 1280 x 720
-
-std::string Json(Vec3 v) {
-  return "[" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + "]";
-}
 
 // Where the fixture's nodes stand.
 struct Stage {

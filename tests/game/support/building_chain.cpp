@@ -33,10 +33,6 @@ std::string Source(const char* name, const char* type) {
 
 }  // namespace
 
-std::string Quoted(const char* name) {
-  return std::string("\"") + name + "\"";
-}
-
 std::string BuildingNode(const BuildingSpec& b, std::size_t k) {
   const std::string id = "b" + std::to_string(k);
   const std::string shown = k == 0 ? "true" : "false";  // the scene shows the first foundation

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "platform/core/vec3.h"
-
-// `name` in double quotes, as a JSON string.
-std::string Quoted(const char* name);
+#include "tests/support/scene_text.h"
 
 // One requirement as the scene writes it; `type` is the JSON value ("\"BRICK\"" or "14").
 struct Need {
