@@ -2,8 +2,9 @@
 """Copies the shipped assets to DEST with the character starting on the prairie portal, so that
 the game's first frames take it to the prairie level (its piles, bridges and trees), with the
 level's worst case in view: both soldier portals where the character arrives, each releasing 4
-soldiers (the most a bridge gives), and the three enemies brought onto the start island within the
-soldiers' reach, so that the soldiers fight them."""
+soldiers (the most a bridge gives), and the three enemies brought onto the start island near them.
+The soldiers follow the character and the enemies wait until touched: all of them stay in the
+picture for the whole run."""
 import json
 import shutil
 import sys
